@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/Colors.h"
+
+#include <QFont>
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+class QTimer;
+
+enum TRLabelStyle { rlNormal = 0, rlRaised = 1, rlLowered = 2 };
+enum TRDirection { rdStatic = 0, rdRightToLeft = 1, rdLeftToRight = 2, rdTopToBottom = 3, rdBottomToTop = 4 };
+
+// A line of text moved across the control in fixed steps by its own timer, drawn with a
+// raised or lowered look, with events at the start of a pass, at every step and at the end.
+// The styled text is rendered once into an image whenever text, font, colours, depth or style
+// change; a tick only composes that image at the new position off screen and copies it.
+class TRunString : public QWidget
+{
+    Q_OBJECT
+public:
+    using Notify = std::function<void(TRunString *sender)>;
+
+    explicit TRunString(QWidget *parent = nullptr);
+    ~TRunString() override;
+
+    TRLabelStyle labelStyle() const { return m_labelStyle; }
+    void setLabelStyle(TRLabelStyle value);
+    int depth() const { return m_depth; }
+    void setDepth(int value);
+    int steps() const { return m_steps; }
+    virtual void setSteps(int value);
+    int oneStep() const { return m_oneStep; }
+    void setOneStep(int value);
+    int speed() const { return m_speed; }
+    void setSpeed(int value);
+    TColor color() const { return m_color; }
+    void setColor(TColor value);
+    TColor colorH() const { return m_colorH; }
+    void setColorH(TColor value);
+    TColor colorS() const { return m_colorS; }
+    void setColorS(TColor value);
+    // The text font and its colour; any change of either runs UpdateMetrics.
+    QFont rFont() const { return m_rFont; }
+    void setRFont(const QFont &font);
+    TColor rFontColor() const { return m_rFontColor; }
+    void setRFontColor(TColor value);
+    bool autoRewind() const { return m_autoRewind; }
+    void setAutoRewind(bool value);
+    TRDirection direction() const { return m_direction; }
+    void setDirection(TRDirection value);
+    QString rText() const { return m_rText; }
+    void setRText(const QString &value);
+    int stepToView() const { return m_stepToView; }
+    void setStepToView(int value);
+    int tag() const { return m_tag; }
+    void setTag(int value) { m_tag = value; }
+
+    void setOnBegin(Notify handler) { m_onBegin = std::move(handler); }
+    void setOnStep(Notify handler) { m_onStep = std::move(handler); }
+    void setOnEnd(Notify handler) { m_onEnd = std::move(handler); }
+
+    int position() const { return m_position; }
+    int textWidth() const { return m_textWidth; }
+    int textHeight() const { return m_textHeight; }
+    int centerX() const { return m_centerX; }
+    int centerY() const { return m_centerY; }
+    bool running() const;
+
+    // One timer event; public so tests and benchmarks drive it without waiting.
+    void timerTick();
+
+protected:
+    void updateMetrics();
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+    QTimer *m_timer = nullptr;
+    int m_position = 0;
+
+private:
+    void measure();
+    void renderText();
+    QPoint textOrigin() const;
+
+    TRLabelStyle m_labelStyle = rlRaised;
+    int m_depth = 1;
+    int m_steps = 192;
+    int m_oneStep = 1;
+    int m_speed = 10;
+    TColor m_color = clBlack;
+    TColor m_colorH = clBlue;
+    TColor m_colorS = clBlue;
+    QFont m_rFont;
+    TColor m_rFontColor = clWhite;
+    bool m_autoRewind = true;
+    TRDirection m_direction = rdRightToLeft;
+    QString m_rText = QStringLiteral("Running label");
+    int m_stepToView = 96;
+    int m_tag = 0;
+    int m_textWidth = 0;
+    int m_textHeight = 0;
+    int m_centerX = 0;
+    int m_centerY = 0;
+    QImage m_textImage; // the styled text, rendered once per change
+    QImage m_frame;     // the off-screen frame a tick composes and copies
+    Notify m_onBegin;
+    Notify m_onStep;
+    Notify m_onEnd;
+};
+
+// The control placed on forms: adds starting and stopping.
+class TRunLabel : public TRunString
+{
+    Q_OBJECT
+public:
+    explicit TRunLabel(QWidget *parent = nullptr);
+    // Position := step when 0 <= step <= Steps; the timer runs in either case.
+    void startAt(int step);
+    // Stops the timer and returns Position, which stays.
+    int stop();
+};

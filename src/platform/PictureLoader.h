@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// A picture read from a file, or the reason it could not be read.
+struct PictureResult
+{
+    QImage image;
+    QString error; // the toolkit's message, with the file name; empty on success
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Loads bitmaps, JPEGs and the other formats Qt reads, choosing the decoder by the file's
+// extension. With a bounding size, a larger picture is decoded straight at a size that fits
+// it (keeping its aspect ratio), which is fast for JPEG and avoids Qt's allocation limit.
+class PictureLoader
+{
+public:
+    static PictureResult load(const QString &path, QSize boundingSize = QSize());
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/AppPaths.h"
+
+class Prompts;
+class SoundPlayer;
+class TickSource;
+class Clock;
+class Monitors;
+class HelpViewer;
+
+// The platform seams the windows use; created in main, replaced by fakes in tests.
+// The pointers are not owned and outlive the windows.
+struct Services
+{
+    AppPaths paths;
+    Prompts *prompts = nullptr;
+    SoundPlayer *sound = nullptr;
+    TickSource *ticks = nullptr;
+    Clock *clock = nullptr;
+    Monitors *monitors = nullptr;
+    HelpViewer *help = nullptr;
+};
