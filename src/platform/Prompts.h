@@ -27,8 +27,14 @@ public:
 class QtPrompts final : public Prompts
 {
 public:
+    // The error box's caption; empty takes the application title of the running executable.
+    explicit QtPrompts(QString errorCaption = QString());
+
     bool confirm(QWidget *parent, const QString &caption, const QString &text) override;
     void error(QWidget *parent, const QString &message) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter) override;
+
+private:
+    QString m_errorCaption;
 };

@@ -1,0 +1,74 @@
+#include "platform/PictureLoader.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace {
+
+// The decoder follows the extension, not the content, the way the program has always
+// chosen it: JPEG bytes in a ".bmp" file are an error, not a picture.
+QByteArray formatForSuffix(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"jpg" || suffix == u"jpeg" || suffix == u"jpe")
+        return QByteArrayLiteral("jpeg");
+    if (suffix == u"bmp" || suffix == u"dib")
+        return QByteArrayLiteral("bmp");
+    return suffix.toLatin1();
+}
+
+PictureResult failure(const QString &path, const QString &reason)
+{
+    PictureResult result;
+    const QString why = reason.isEmpty() ? QStringLiteral("Unknown error") : reason;
+    result.error = QStringLiteral("%1:\n%2").arg(why, QDir::toNativeSeparators(path));
+    return result;
+}
+
+bool swapsSides(QImageIOHandler::Transformations t)
+{
+    return t.testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+} // namespace
+
+PictureResult PictureLoader::load(const QString &path, QSize boundingSize)
+{
+    if (path.isEmpty())
+        return failure(path, QStringLiteral("No file name"));
+    const QFileInfo info(path);
+    if (!info.exists())
+        return failure(path, QStringLiteral("File not found"));
+    if (!info.isFile())
+        return failure(path, QStringLiteral("Not a file"));
+
+    QImageReader reader(path);
+    const QByteArray format = formatForSuffix(path);
+    if (!format.isEmpty()) {
+        reader.setFormat(format);
+        reader.setAutoDetectImageFormat(false);
+    }
+    reader.setAutoTransform(true);
+
+    if (boundingSize.isValid() && !boundingSize.isEmpty()) {
+        const QSize stored = reader.size();
+        if (stored.isValid() && !stored.isEmpty()) {
+            // The bounds apply to the picture as shown; a rotated one is decoded on its side.
+            const QSize shown = swapsSides(reader.transformation()) ? stored.transposed() : stored;
+            if (shown.width() > boundingSize.width() || shown.height() > boundingSize.height()) {
+                QSize target = shown.scaled(boundingSize, Qt::KeepAspectRatio);
+                target = target.expandedTo(QSize(1, 1));
+                if (swapsSides(reader.transformation()))
+                    target.transpose();
+                reader.setScaledSize(target);
+            }
+        }
+    }
+
+    PictureResult result;
+    result.image = reader.read();
+    if (result.image.isNull())
+        return failure(path, reader.errorString());
+    return result;
+}
