@@ -80,6 +80,11 @@ protected:
 
 private:
     void requestRepaint();
+    // Stores a new value and requests a repaint; an equal value does nothing.
+    template <typename T> void change(T &field, T value);
+    // Draws the caption with the bevel passes into `rect`, or, with `measure`, draws nothing
+    // and returns the extent of the final text call (top-left at `rect`'s top-left).
+    QRect drawText3D(QPainter &painter, const QRect &rect, int flags, bool measure) const;
 
     TColor m_firstColor = clWhite;
     TColor m_lastColor = clTeal;
