@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QSize>
+#include <QWidget>
+
+// A lightweight picture element: draws its picture at natural size in the top-left corner,
+// or stretched to its box, with the aspect ratio kept (proportional, which also shrinks a
+// picture larger than the box), centred; a transparent picture lets its bottom-left pixel's
+// colour show the container behind (pictures with an alpha channel use that instead). It
+// never paints a background of its own.
+class TImage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TImage(QWidget *parent = nullptr);
+
+    const QImage &picture() const { return m_picture; }
+    void setPicture(const QImage &picture);
+    void clearPicture() { setPicture(QImage()); }
+
+    // Loads a picture file through PictureLoader. On failure the element keeps what it
+    // showed, returns false and, if asked, gives the loader's message (with the file name).
+    // A non-empty bounding size lets a large picture be decoded straight at that size.
+    bool loadFromFile(const QString &path, QString *error = nullptr, QSize boundingSize = QSize());
+
+    bool stretch() const { return m_stretch; }
+    void setStretch(bool value);
+    bool proportional() const { return m_proportional; }
+    void setProportional(bool value);
+    bool center() const { return m_center; }
+    void setCenter(bool value);
+    bool transparent() const { return m_transparent; }
+    void setTransparent(bool value);
+
+    // Where the picture lands inside the element.
+    QRect destRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void changed();
+
+    QImage m_picture;
+    QPixmap m_cache; // the picture as drawn: made transparent and scaled to m_cache's size
+    bool m_stretch = false;
+    bool m_proportional = false;
+    bool m_center = false;
+    bool m_transparent = false;
+};
