@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+class QPainter;
 class QTimer;
 
 enum TRLabelStyle { rlNormal = 0, rlRaised = 1, rlLowered = 2 };
@@ -80,9 +81,16 @@ protected:
     int m_position = 0;
 
 private:
+    // Text extent of RText in RFont plus 2 x Depth, and the font's ascent.
     void measure();
+    // CenterX and CenterY from the text extent and the current size.
+    void updateCenters();
+    // Renders the styled text (on Color) into m_textImage.
     void renderText();
+    // Where the text's cell starts for the current Position and Direction.
     QPoint textOrigin() const;
+    void drawStyledText(QPainter &painter, int x, int y) const;
+    void composeFrame();
 
     TRLabelStyle m_labelStyle = rlRaised;
     int m_depth = 1;
@@ -103,7 +111,11 @@ private:
     int m_textHeight = 0;
     int m_centerX = 0;
     int m_centerY = 0;
+    int m_ascent = 0;
     QImage m_textImage; // the styled text, rendered once per change
+    QPoint m_textImageOffset; // top-left of m_textImage relative to the text origin
+    bool m_textImageValid = false;
+    bool m_drawDirect = false; // text too large to cache: drawn into each frame instead
     QImage m_frame;     // the off-screen frame a tick composes and copies
     Notify m_onBegin;
     Notify m_onStep;
