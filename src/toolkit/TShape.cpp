@@ -37,11 +37,11 @@ void TShape::paintEvent(QPaintEvent *)
     if (box.isEmpty())
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(toQColor(m_penColor));
     pen.setWidth(1);
     painter.setPen(pen);
     painter.setBrush(toQColor(m_brushColor));
-    // Pixel centres of the outermost ring, so the outline stays inside the box.
-    painter.drawEllipse(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+    // Aliased, like the classic one-pixel outline; the pen's ring covers the box's last
+    // column and row, so the rectangle is one smaller.
+    painter.drawEllipse(box.adjusted(0, 0, -1, -1));
 }

@@ -1,0 +1,310 @@
+#include "toolkit/DockLayout.h"
+#include "toolkit/TImage.h"
+#include "toolkit/TPanel.h"
+#include "toolkit/TShape.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QWidget *child(QWidget *parent, Dock dock, QSize size, const char *name)
+{
+    auto *w = new QWidget(parent);
+    w->setObjectName(QLatin1String(name));
+    w->resize(size);
+    DockLayout::setDock(w, dock);
+    return w;
+}
+
+QImage filled(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+} // namespace
+
+class TestToolkit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void docksByKindInFixedOrder();
+    void borderAndBevelInsetTheClientArea();
+    void anchorsKeepEdgeDistances_data();
+    void anchorsKeepEdgeDistances();
+    void redocksSynchronouslyWhileHidden();
+    void windowedChildrenLieAboveLightweightOnes();
+    void pictureDestinationRect_data();
+    void pictureDestinationRect();
+    void transparentPictureShowsContainer();
+    void failedLoadKeepsPicture_data();
+    void failedLoadKeepsPicture();
+    void circleFillsSmallerSideCentred();
+};
+
+void TestToolkit::docksByKindInFixedOrder()
+{
+    // Created in an order unlike the docking order: fill first, kinds interleaved.
+    QWidget box;
+    box.resize(200, 100);
+    QWidget *fill = child(&box, Dock::Fill, {1, 1}, "fill");
+    QWidget *right1 = child(&box, Dock::Right, {20, 1}, "right1");
+    QWidget *left1 = child(&box, Dock::Left, {30, 1}, "left1");
+    QWidget *bottom1 = child(&box, Dock::Bottom, {1, 7}, "bottom1");
+    QWidget *top1 = child(&box, Dock::Top, {1, 10}, "top1");
+    QWidget *right2 = child(&box, Dock::Right, {15, 1}, "right2");
+    QWidget *top2 = child(&box, Dock::Top, {1, 5}, "top2");
+    QWidget *bottom2 = child(&box, Dock::Bottom, {1, 3}, "bottom2");
+    QWidget *left2 = child(&box, Dock::Left, {12, 1}, "left2");
+    QWidget *free = new QWidget(&box);
+    DockLayout::setBounds(free, QRect(3, 4, 5, 6));
+
+    QCOMPARE(top1->geometry(), QRect(0, 0, 200, 10));
+    QCOMPARE(top2->geometry(), QRect(0, 10, 200, 5));
+    QCOMPARE(bottom1->geometry(), QRect(0, 93, 200, 7));
+    QCOMPARE(bottom2->geometry(), QRect(0, 90, 200, 3));
+    QCOMPARE(left1->geometry(), QRect(0, 15, 30, 75));
+    QCOMPARE(left2->geometry(), QRect(30, 15, 12, 75));
+    QCOMPARE(right1->geometry(), QRect(180, 15, 20, 75));
+    QCOMPARE(right2->geometry(), QRect(165, 15, 15, 75));
+    QCOMPARE(fill->geometry(), QRect(42, 15, 123, 75));
+    QCOMPARE(free->geometry(), QRect(3, 4, 5, 6));
+
+    // A size change of one child moves its neighbours at once; a docked child keeps only
+    // the extent its dock lets it choose.
+    DockLayout::setHeight(top1, 20);
+    QCOMPARE(top2->geometry(), QRect(0, 20, 200, 5));
+    QCOMPARE(fill->geometry(), QRect(42, 25, 123, 65));
+    DockLayout::setBounds(left1, QRect(50, 50, 40, 1));
+    QCOMPARE(left1->geometry(), QRect(0, 25, 40, 65));
+    QCOMPARE(fill->geometry(), QRect(52, 25, 113, 65));
+
+    // More than fits: fill shrinks to nothing rather than to a negative size.
+    DockLayout::setWidth(right1, 500);
+    QCOMPARE(fill->width(), 0);
+}
+
+void TestToolkit::borderAndBevelInsetTheClientArea()
+{
+    TPanel panel;
+    panel.resize(100, 60);
+    QWidget *top = child(&panel, Dock::Top, {1, 10}, "top");
+    QWidget *fill = child(&panel, Dock::Fill, {1, 1}, "fill");
+    panel.setBorderWidth(5);
+    QCOMPARE(top->geometry(), QRect(5, 5, 90, 10));
+    QCOMPARE(fill->geometry(), QRect(5, 15, 90, 40));
+    panel.setBevelOuter(bvRaised);
+    panel.setBevelWidth(2);
+    QCOMPARE(DockLayout::clientRect(&panel), QRect(7, 7, 86, 46));
+    QCOMPARE(fill->geometry(), QRect(7, 17, 86, 36));
+
+    // The raised bevel: light top-left ring, dark bottom-right, background inside.
+    panel.setColor(clNavy);
+    const QImage image = panel.grab().toImage();
+    QCOMPARE(fromQColor(image.pixelColor(0, 30)), clWhite);
+    QCOMPARE(fromQColor(image.pixelColor(99, 30)), TColor(0x808080));
+    QCOMPARE(fromQColor(image.pixelColor(3, 30)), clNavy);
+}
+
+void TestToolkit::anchorsKeepEdgeDistances_data()
+{
+    QTest::addColumn<int>("anchors");
+    QTest::addColumn<QRect>("after");
+    // Child at (10, 20, 50, 30) in 200 x 100; container grows to 300 x 160.
+    QTest::newRow("left top") << int(akLeft | akTop) << QRect(10, 20, 50, 30);
+    QTest::newRow("right") << int(akTop | akRight) << QRect(110, 20, 50, 30);
+    QTest::newRow("left right") << int(akLeft | akTop | akRight) << QRect(10, 20, 150, 30);
+    QTest::newRow("bottom") << int(akLeft | akBottom) << QRect(10, 80, 50, 30);
+    QTest::newRow("all four") << int(akLeft | akTop | akRight | akBottom) << QRect(10, 20, 150, 90);
+    QTest::newRow("none keeps centre") << 0 << QRect(60, 50, 50, 30);
+}
+
+void TestToolkit::anchorsKeepEdgeDistances()
+{
+    QFETCH(int, anchors);
+    QFETCH(QRect, after);
+    TPanel box;
+    box.resize(200, 100);
+    auto *free = new QWidget(&box);
+    DockLayout::setBounds(free, QRect(10, 20, 50, 30));
+    DockLayout::setAnchors(free, anchors);
+    // Grown in two steps, through both ways a container can be resized.
+    DockLayout::setBounds(&box, QRect(0, 0, 250, 130));
+    box.show();
+    box.resize(300, 160);
+    QCOMPARE(free->geometry(), after);
+}
+
+void TestToolkit::redocksSynchronouslyWhileHidden()
+{
+    QWidget window; // never shown: Qt holds back its resize events
+    window.resize(400, 300);
+    auto *outer = new TPanel(&window);
+    DockLayout::setDock(outer, Dock::Fill);
+    auto *header = new TPanel(outer);
+    header->resize(1, 50);
+    DockLayout::setDock(header, Dock::Top);
+    auto *body = new TPanel(outer);
+    DockLayout::setDock(body, Dock::Fill);
+    auto *side = new QLabel(body);
+    side->resize(40, 1);
+    DockLayout::setDock(side, Dock::Right);
+
+    DockLayout::setBounds(&window, QRect(0, 0, 800, 600));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(outer->geometry(), QRect(0, 0, 800, 600));
+    QCOMPARE(body->geometry(), QRect(0, 50, 800, 550));
+    QCOMPARE(side->geometry(), QRect(760, 0, 40, 550));
+
+    // A later step reads what an earlier one produced.
+    DockLayout::setHeight(header, 100);
+    QCOMPARE(body->height(), 500);
+    QCOMPARE(side->height(), 500);
+    outer->setBorderWidth(10);
+    QCOMPARE(header->geometry(), QRect(10, 10, 780, 100));
+    QCOMPARE(side->geometry(), QRect(740, 0, 40, 480));
+}
+
+void TestToolkit::windowedChildrenLieAboveLightweightOnes()
+{
+    TPanel box;
+    box.setColor(clBlack);
+    box.resize(100, 100);
+    auto *panel = new TPanel(&box);
+    panel->setColor(clRed);
+    DockLayout::setBounds(panel, QRect(0, 0, 60, 60));
+    auto *label = new QLabel(&box); // lightweight, created after the panel
+    label->setAutoFillBackground(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, Qt::green);
+    label->setPalette(pal);
+    DockLayout::setBounds(label, QRect(20, 20, 60, 60));
+    DockLayout::setDock(label, Dock::None);
+    auto *panel2 = new TPanel(&box);
+    panel2->setColor(clBlue);
+    DockLayout::setBounds(panel2, QRect(50, 50, 50, 50));
+    DockLayout::setDock(panel2, Dock::None);
+    box.show();
+
+    const QImage image = box.grab().toImage();
+    QCOMPARE(fromQColor(image.pixelColor(30, 30)), clRed);   // panel over the later label
+    QCOMPARE(fromQColor(image.pixelColor(70, 30)), TColor(clLime)); // only the label there
+    QCOMPARE(fromQColor(image.pixelColor(55, 55)), clBlue); // later panel over earlier one
+    QCOMPARE(box.childAt(30, 30), static_cast<QWidget *>(panel));
+}
+
+void TestToolkit::pictureDestinationRect_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<bool>("stretch");
+    QTest::addColumn<bool>("proportional");
+    QTest::addColumn<bool>("center");
+    QTest::addColumn<QRect>("dest");
+    // Element 200 x 100.
+    QTest::newRow("plain") << QSize(40, 30) << false << false << false << QRect(0, 0, 40, 30);
+    QTest::newRow("centre") << QSize(40, 30) << false << false << true << QRect(80, 35, 40, 30);
+    QTest::newRow("stretch") << QSize(40, 30) << true << false << false << QRect(0, 0, 200, 100);
+    QTest::newRow("stretch proportional wide")
+        << QSize(400, 100) << true << true << true << QRect(0, 25, 200, 50);
+    QTest::newRow("stretch proportional tall")
+        << QSize(30, 60) << true << true << true << QRect(75, 0, 50, 100);
+    QTest::newRow("proportional small stays") << QSize(40, 30) << false << true << true << QRect(80, 35, 40, 30);
+    QTest::newRow("proportional large shrinks")
+        << QSize(800, 200) << false << true << false << QRect(0, 0, 200, 50);
+}
+
+void TestToolkit::pictureDestinationRect()
+{
+    QFETCH(QSize, picture);
+    QFETCH(bool, stretch);
+    QFETCH(bool, proportional);
+    QFETCH(bool, center);
+    QFETCH(QRect, dest);
+    TImage image;
+    image.resize(200, 100);
+    image.setPicture(filled(picture, Qt::red));
+    image.setStretch(stretch);
+    image.setProportional(proportional);
+    image.setCenter(center);
+    QCOMPARE(image.destRect(), dest);
+}
+
+void TestToolkit::transparentPictureShowsContainer()
+{
+    TPanel box;
+    box.setColor(clNavy);
+    box.resize(20, 20);
+    QImage picture = filled({20, 20}, Qt::white); // bottom-left pixel white: the key colour
+    picture.setPixelColor(5, 5, Qt::red);
+    auto *image = new TImage(&box);
+    image->resize(20, 20);
+    image->setPicture(picture);
+    QImage shot = box.grab().toImage();
+    QCOMPARE(fromQColor(shot.pixelColor(10, 10)), clWhite);
+    image->setTransparent(true);
+    shot = box.grab().toImage();
+    QCOMPARE(fromQColor(shot.pixelColor(10, 10)), clNavy);
+    QCOMPARE(fromQColor(shot.pixelColor(5, 5)), clRed);
+}
+
+void TestToolkit::failedLoadKeepsPicture_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // empty with name "missing": no file at all
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("missing.bmp");
+    QTest::newRow("empty") << QByteArray("") << QStringLiteral("empty.bmp");
+    QTest::newRow("damaged") << QByteArray("BM\x10\x00\x00\x00garbage", 13) << QStringLiteral("damaged.bmp");
+    QTest::newRow("truncated jpeg") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10) << QStringLiteral("cut.jpg");
+}
+
+void TestToolkit::failedLoadKeepsPicture()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (name != u"missing.bmp") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    TImage image;
+    const QImage before = filled({7, 5}, Qt::blue);
+    image.setPicture(before);
+    QString error;
+    QVERIFY(!image.loadFromFile(path, &error));
+    QVERIFY2(error.contains(QFileInfo(path).fileName()), qPrintable(error));
+    QVERIFY(error.size() > QDir::toNativeSeparators(path).size()); // a reason, not just the name
+    QCOMPARE(image.picture(), before);
+
+    // And a good file replaces the picture.
+    const QString good = dir.filePath(QStringLiteral("good.bmp"));
+    QVERIFY(filled({3, 2}, Qt::red).save(good));
+    QVERIFY(image.loadFromFile(good, &error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(image.picture().size(), QSize(3, 2));
+}
+
+void TestToolkit::circleFillsSmallerSideCentred()
+{
+    TPanel box;
+    box.setColor(clNavy);
+    box.resize(100, 40);
+    auto *shape = new TShape(&box);
+    shape->resize(100, 40);
+    shape->setPenColor(clLime);
+    shape->setBrushColor(clRed);
+    QCOMPARE(shape->circleRect(), QRect(30, 0, 40, 40));
+    const QImage shot = box.grab().toImage();
+    QCOMPARE(fromQColor(shot.pixelColor(50, 20)), clRed);  // centre: fill
+    QCOMPARE(fromQColor(shot.pixelColor(50, 0)), clLime);  // top of the ring: outline
+    QCOMPARE(fromQColor(shot.pixelColor(25, 20)), clNavy); // beside the circle: container
+    QCOMPARE(fromQColor(shot.pixelColor(31, 1)), clNavy);  // corner of the box
+}
+
+QTEST_MAIN(TestToolkit)
+#include "test_toolkit.moc"
