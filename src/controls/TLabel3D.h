@@ -15,7 +15,8 @@ enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 // passes, shadow directions, a two-colour gradient background and a border of six styles.
 // It never resizes itself to its text. The caption is QLabel's text; the font's size is its
 // pixel size (character height); the font colour, background colour, transparency,
-// alignment and layout are kept here because a QFont carries no colour.
+// alignment and layout are kept here because a QFont carries no colour. WordWrap and
+// Enabled are QLabel's wordWrap() and QWidget's isEnabled().
 class TLabel3D : public QLabel
 {
     Q_OBJECT
@@ -53,7 +54,9 @@ public:
     void setCaption(const QString &caption);
     TColor fontColor() const { return m_fontColor; }
     void setFontColor(TColor value);
-    // Background colour: its own once set, else the nearest container's background.
+    // Background colour: its own once set, else the nearest container's background, read as
+    // the parent widget's palette Window colour (Qt hands a container's palette down to
+    // children that set none); without a parent, clBtnFace.
     TColor color() const;
     void setColor(TColor value);
     bool hasOwnColor() const { return m_ownColor; }
