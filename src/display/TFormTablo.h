@@ -1,0 +1,115 @@
+#pragma once
+
+#include "platform/Colors.h"
+
+#include <QString>
+#include <QWidget>
+
+class TImage;
+class TLabel3D;
+class TPanel;
+class TRunLabel;
+class TShape;
+
+// The scoreboard: a borderless window over a whole monitor whose named elements the console
+// writes into. It lays itself out in proportion to its size (FormResize) and cannot be
+// closed by itself; it ends with the application.
+class TFormTablo : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int MinWidth = 416;
+    static constexpr int MinHeight = 336;
+
+    explicit TFormTablo(QWidget *parent = nullptr);
+    ~TFormTablo() override;
+
+    // The element tree, in drawing order; every element's objectName is its member's name.
+    TLabel3D *Label1 = nullptr;     // title text
+    TImage *ImageTop = nullptr;     // title logo, over Label1's box
+    TLabel3D *Label1time = nullptr; // kept hidden
+    TPanel *PanelBigVideo = nullptr;
+    TLabel3D *Label3 = nullptr; // names bar
+    TPanel *Panel4 = nullptr;   // bottom band
+    TPanel *Panel7 = nullptr;
+    TLabel3D *LabelSatz = nullptr;
+    TLabel3D *Label2 = nullptr; // clock
+    TImage *ImageTmp = nullptr; // holds a logo while the logos are swapped
+    TLabel3D *LabelPart1 = nullptr;
+    TLabel3D *LabelPart2 = nullptr;
+    TPanel *Panel2a = nullptr;
+    TImage *PicShow2 = nullptr; // right advertising picture (placeholder element for now)
+    TPanel *Panel1a = nullptr;
+    TImage *PicShow1 = nullptr; // left advertising picture (placeholder element for now)
+    TPanel *Panel5 = nullptr;   // centre area
+    TImage *Image2 = nullptr;   // right team's logo
+    TImage *Image1 = nullptr;   // left team's logo
+    TPanel *Panel6 = nullptr;
+    TLabel3D *LabelSpiel = nullptr;
+    TPanel *Label4 = nullptr; // score area; carries font slot 4
+    TPanel *Panel1 = nullptr;
+    TLabel3D *Label5 = nullptr;  // set number
+    TLabel3D *Label5R = nullptr; // right team's points
+    TLabel3D *Label5L = nullptr; // left team's points
+    TShape *Shape = nullptr;     // serve marker
+    TPanel *Panel8 = nullptr;    // timeout lamps
+    TPanel *PanelPereryv1 = nullptr;
+    TShape *Shape1_1 = nullptr;
+    TShape *Shape1_2 = nullptr;
+    TPanel *PanelPereryv2 = nullptr;
+    TShape *Shape2_1 = nullptr;
+    TShape *Shape2_2 = nullptr;
+    QWidget *VideoWindow1 = nullptr; // video window (placeholder element for now)
+    TPanel *Panel3 = nullptr;        // bottom bar
+    TRunLabel *RunLabel = nullptr;
+    TPanel *PanelBadge = nullptr; // the maker's badge
+    TImage *ImageBadgeFlag = nullptr;
+    TLabel3D *LabelBadge = nullptr;
+
+    // The window's background colour (colour slot 0).
+    TColor color() const { return m_color; }
+    void setColor(TColor value);
+
+    // The badge's hover hint is "Programmversion " followed by this caption (the console's).
+    void setVersionCaption(const QString &caption);
+
+    // Sets the window's bounds (raised to the minimum size) and lays it out at once, shown
+    // or not.
+    void setFormBounds(const QRect &bounds);
+
+    // ---- layout ----
+    // Lays every element out in proportion to the window's size.
+    void FormResize();
+    // The window's height or width times p / 100, rounded to the nearest integer, halves
+    // to even.
+    int PercentOfHeight(double p) const;
+    int PercentOfWidth(double p) const;
+    // Largest font (in whole points, at least MinFitPoints) whose one-line caption is
+    // narrower than the label, starting from the label's full height.
+    void FitLabelFont(TLabel3D *label);
+    static constexpr int MinFitPoints = 1;
+
+    // ---- window events ----
+    void FormShow();
+    void FormActivate();
+
+signals:
+    // The scoreboard became the active window.
+    void activated();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void createElements();
+    void createBottomBand();
+    void createCentre();
+    void createBottomBar();
+    int ppi() const;
+
+    TColor m_color = clBlack;
+};
