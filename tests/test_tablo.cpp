@@ -1,0 +1,324 @@
+#include "controls/TLabel3D.h"
+#include "controls/TRunLabel.h"
+#include "display/FitLabelFont.h"
+#include "display/TFormTablo.h"
+#include "platform/FontUnits.h"
+#include "toolkit/DockLayout.h"
+#include "toolkit/TImage.h"
+#include "toolkit/TPanel.h"
+#include "toolkit/TShape.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+enum Measure { Width, Height, Left, Top, Points, Border };
+
+int measure(TFormTablo &form, const QString &name, Measure what)
+{
+    auto *w = form.findChild<QWidget *>(name);
+    if (!w)
+        return -1;
+    switch (what) {
+    case Width: return w->width();
+    case Height: return w->height();
+    case Left: return w->x();
+    case Top: return w->y();
+    case Border: return DockLayout::borderWidth(w);
+    case Points:
+        if (auto *run = qobject_cast<TRunLabel *>(w))
+            return fontPoints(run->rFont(), 96);
+        return fontPoints(w->font(), 96);
+    }
+    return -1;
+}
+
+// Every element's geometry relative to the window, by name.
+QMap<QString, QRect> geometries(TFormTablo &form)
+{
+    QMap<QString, QRect> map;
+    for (QWidget *w : form.findChildren<QWidget *>())
+        if (!w->objectName().isEmpty())
+            map.insert(w->objectName(), QRect(w->mapTo(&form, QPoint(0, 0)), w->size()));
+    return map;
+}
+
+int textWidth(const QFont &font, int points, const QString &caption)
+{
+    QFont f = font;
+    setFontPoints(f, points, 96);
+    return QFontMetrics(f).horizontalAdvance(caption);
+}
+
+} // namespace
+
+class TestTablo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void elementsByName();
+    void layoutAt1024x768_data();
+    void layoutAt1024x768();
+    void shownWindowLaysOutAsHiddenOne();
+    void percentRoundsHalfToEven_data();
+    void percentRoundsHalfToEven();
+    void smallerSizeIsRaisedToMinimum();
+    void lampsSitAtOuterEnds();
+    void setsWonLieOverSatzEnds();
+    void fitLabelFont_data();
+    void fitLabelFont();
+    void fitLabelFontFindsLargestFittingSize();
+    void windowRefusesCloseAndReportsActivation();
+};
+
+void TestTablo::elementsByName()
+{
+    TFormTablo form;
+    const QList<QPair<const char *, QWidget *>> members = {
+        {"Label1", form.Label1}, {"ImageTop", form.ImageTop}, {"Label1time", form.Label1time},
+        {"PanelBigVideo", form.PanelBigVideo}, {"Label3", form.Label3}, {"Panel4", form.Panel4},
+        {"Panel7", form.Panel7}, {"LabelSatz", form.LabelSatz}, {"Label2", form.Label2},
+        {"ImageTmp", form.ImageTmp}, {"LabelPart1", form.LabelPart1}, {"LabelPart2", form.LabelPart2},
+        {"Panel2a", form.Panel2a}, {"PicShow2", form.PicShow2}, {"Panel1a", form.Panel1a},
+        {"PicShow1", form.PicShow1}, {"Panel5", form.Panel5}, {"Image2", form.Image2}, {"Image1", form.Image1},
+        {"Panel6", form.Panel6}, {"LabelSpiel", form.LabelSpiel}, {"Label4", form.Label4}, {"Panel1", form.Panel1},
+        {"Label5", form.Label5}, {"Label5R", form.Label5R}, {"Label5L", form.Label5L}, {"Shape", form.Shape},
+        {"Panel8", form.Panel8}, {"PanelPereryv1", form.PanelPereryv1}, {"Shape1_1", form.Shape1_1},
+        {"Shape1_2", form.Shape1_2}, {"PanelPereryv2", form.PanelPereryv2}, {"Shape2_1", form.Shape2_1},
+        {"Shape2_2", form.Shape2_2}, {"VideoWindow1", form.VideoWindow1}, {"Panel3", form.Panel3},
+        {"RunLabel", form.RunLabel}, {"PanelBadge", form.PanelBadge}, {"ImageBadgeFlag", form.ImageBadgeFlag},
+        {"LabelBadge", form.LabelBadge},
+    };
+    for (const auto &[name, member] : members) {
+        QVERIFY2(member, name);
+        QCOMPARE(form.findChild<QWidget *>(QLatin1String(name)), member);
+    }
+    // What the console relies on before any setting is applied.
+    QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(form.cursor().shape(), Qt::BlankCursor);
+    QCOMPARE(form.PanelBadge->cursor().shape(), Qt::WhatsThisCursor);
+    QCOMPARE(form.Label1->caption(), QStringLiteral("TITEL"));
+    QCOMPARE(form.Label3->caption(), QStringLiteral("HEIM - GAST"));
+    QCOMPARE(form.LabelBadge->caption(), QStringLiteral("Quorvane"));
+    form.setVersionCaption(QStringLiteral("Brantelo 0.92"));
+    QCOMPARE(form.LabelBadge->toolTip(), QStringLiteral("Programmversion Brantelo 0.92"));
+    QCOMPARE(form.RunLabel->rText(), QStringLiteral("Running label"));
+    QCOMPARE(form.RunLabel->color(), form.Panel3->color());
+    QCOMPARE(form.RunLabel->rFontColor(), clYellow);
+    QVERIFY(form.RunLabel->isHidden() && form.ImageTop->isHidden() && form.Label1time->isHidden());
+    QVERIFY(form.VideoWindow1->isHidden() && form.Shape->isHidden() && form.ImageTmp->isHidden());
+    // Labels without a colour of their own show their container's.
+    QCOMPARE(form.Label2->color(), clGreen);
+    QCOMPARE(form.LabelPart1->color(), clGreen);
+    QCOMPARE(form.Label5L->color(), clGray);
+}
+
+void TestTablo::layoutAt1024x768_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<int>("what");
+    QTest::addColumn<int>("expected");
+    const auto row = [](const char *element, Measure what, int expected) {
+        QTest::addRow("%s %d", element, int(what)) << QString::fromLatin1(element) << int(what) << expected;
+    };
+    row("Label1", Height, 115);
+    row("Panel3", Height, 77);
+    row("Label3", Height, 77);
+    row("PanelBigVideo", Height, 576);
+    row("Panel4", Height, 166);
+    row("Panel5", Height, 333);
+    row("Image1", Width, 294);
+    row("Image2", Width, 294);
+    row("Panel1a", Width, 294);
+    row("Panel2a", Width, 294);
+    row("Panel6", Width, 436);
+    row("LabelSpiel", Height, 77);
+    row("Panel8", Height, 77);
+    row("Panel8", Border, 15);
+    row("Label4", Height, 179);
+    row("Panel1", Height, 179);
+    row("Label5L", Width, 174);
+    row("Label5R", Width, 174);
+    row("Label5", Width, 88);
+    row("PanelPereryv1", Width, 174);
+    row("PanelPereryv2", Width, 174);
+    row("Shape1_1", Width, 87);
+    row("Shape2_1", Width, 87);
+    row("LabelSatz", Height, 77);
+    row("LabelPart1", Width, 115);
+    row("LabelPart1", Left, 0);
+    row("LabelPart2", Width, 115);
+    row("LabelPart2", Left, 321);
+    row("Label2", Height, 89);
+    row("LabelSpiel", Points, 28);
+    row("LabelSatz", Points, 38);
+    row("Label2", Points, 58);
+    row("LabelPart1", Points, 50);
+    row("LabelPart2", Points, 50);
+    row("Label5L", Points, 118);
+    row("Label5R", Points, 118);
+    row("Label5", Points, 59);
+    row("RunLabel", Points, 29);
+    // What follows from those: the badge and its flag.
+    row("PanelBadge", Width, 294);
+    row("ImageBadgeFlag", Width, 73);
+    row("ImageTop", Height, 115);
+    row("Label1time", Width, 1024);
+}
+
+void TestTablo::layoutAt1024x768()
+{
+    QFETCH(QString, element);
+    QFETCH(int, what);
+    QFETCH(int, expected);
+    TFormTablo form; // laid out while hidden: no resize event reaches it
+    form.setFormBounds(QRect(0, 0, 1024, 768));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(measure(form, element, Measure(what)), expected);
+}
+
+void TestTablo::shownWindowLaysOutAsHiddenOne()
+{
+    TFormTablo hidden;
+    hidden.setFormBounds(QRect(0, 0, 1024, 768));
+    TFormTablo shown;
+    shown.resize(1024, 768);
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    const auto expected = geometries(hidden);
+    const auto actual = geometries(shown);
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QVERIFY2(actual.value(it.key()) == it.value(), qPrintable(it.key()));
+    // Show also fitted the badge's caption into its label.
+    const QFont badge = shown.LabelBadge->font();
+    QVERIFY(QFontMetrics(badge).horizontalAdvance(shown.LabelBadge->caption()) < shown.LabelBadge->width());
+}
+
+void TestTablo::percentRoundsHalfToEven_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("tenPercent");
+    QTest::addColumn<int>("panel4");
+    QTest::newRow("765 halves down to even") << 765 << 76 << 166;
+    QTest::newRow("775 halves up to even") << 775 << 78 << 168;
+    QTest::newRow("810 just below a half") << 810 << 81 << 175;
+}
+
+void TestTablo::percentRoundsHalfToEven()
+{
+    QFETCH(int, height);
+    QFETCH(int, tenPercent);
+    QFETCH(int, panel4);
+    TFormTablo form;
+    form.setFormBounds(QRect(0, 0, 1024, height));
+    QCOMPARE(form.PercentOfHeight(10), tenPercent);
+    QCOMPARE(form.Panel3->height(), tenPercent);
+    QCOMPARE(form.Panel4->height(), panel4);
+}
+
+void TestTablo::smallerSizeIsRaisedToMinimum()
+{
+    TFormTablo form;
+    form.setFormBounds(QRect(0, 0, 300, 200));
+    QCOMPARE(form.size(), QSize(416, 336));
+    QCOMPARE(form.Label1->height(), 50);  // 50.4
+    QCOMPARE(form.Panel3->height(), 34);  // 33.6
+    QCOMPARE(form.Image2->width(), 120);  // 119.6
+    QCOMPARE(form.Panel4->height(), 73);  // 72.8
+    QCOMPARE(form.PanelBigVideo->height(), 336 - 50 - 34);
+
+    TFormTablo shown;
+    shown.resize(300, 200);
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    QCOMPARE(shown.size(), QSize(416, 336));
+    QCOMPARE(shown.Label1->height(), 50);
+}
+
+void TestTablo::lampsSitAtOuterEnds()
+{
+    TFormTablo form;
+    form.setFormBounds(QRect(0, 0, 1024, 768));
+    const auto xIn = [&](QWidget *w) { return w->mapTo(form.Panel8, QPoint(0, 0)).x(); };
+    const int border = DockLayout::borderWidth(form.Panel8) + DockLayout::borderWidth(form.PanelPereryv1);
+    QCOMPARE(xIn(form.Shape1_1), border);
+    QVERIFY(xIn(form.Shape1_2) > xIn(form.Shape1_1));
+    QCOMPARE(xIn(form.Shape2_1) + form.Shape2_1->width(), form.Panel8->width() - border);
+    QVERIFY(xIn(form.Shape2_2) < xIn(form.Shape2_1));
+}
+
+void TestTablo::setsWonLieOverSatzEnds()
+{
+    TFormTablo form;
+    form.resize(1024, 768);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect satz = form.LabelSatz->geometry();
+    QCOMPARE(form.LabelPart1->geometry(), QRect(satz.left(), satz.top(), 115, satz.height()));
+    QCOMPARE(form.LabelPart2->geometry(), QRect(satz.right() + 1 - 115, satz.top(), 115, satz.height()));
+    for (TLabel3D *part : {form.LabelPart1, form.LabelPart2})
+        QCOMPARE(form.Panel7->childAt(part->geometry().center()), static_cast<QWidget *>(part));
+}
+
+void TestTablo::fitLabelFont_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("points");
+    // Empty: stops at once; 115 px is 86 points, which is 115 px again.
+    QTest::newRow("empty") << QString() << 1024 << 86;
+    QTest::newRow("too long even at the bound") << QString(400, QLatin1Char('W')) << 300 << TFormTablo::MinFitPoints;
+    QTest::newRow("zero width") << QStringLiteral("TITEL") << 0 << TFormTablo::MinFitPoints;
+}
+
+void TestTablo::fitLabelFont()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, width);
+    QFETCH(int, points);
+    TFormTablo form;
+    form.setFormBounds(QRect(0, 0, 1024, 768));
+    form.Label1->setCaption(caption);
+    DockLayout::setBounds(form.Label1time, QRect(0, 0, width, 115));
+    form.Label1time->setCaption(caption);
+    form.FitLabelFont(form.Label1time);
+    QCOMPARE(fontPoints(form.Label1time->font()), points);
+    QCOMPARE(form.Label1time->font().pixelSize(), pointsToPixels(points));
+    // Only the size changes.
+    QCOMPARE(form.Label1time->font().family(), form.Label1->font().family());
+    QVERIFY(form.Label1time->font().bold());
+    if (caption.size() > 100) // the caption stays wider than its label: drawn cut off
+        QVERIFY(QFontMetrics(form.Label1time->font()).horizontalAdvance(caption) >= width);
+}
+
+void TestTablo::fitLabelFontFindsLargestFittingSize()
+{
+    TFormTablo form;
+    form.setFormBounds(QRect(0, 0, 1024, 768));
+    form.Label3->setCaption(QStringLiteral("TSV Oberwiesenbach - Volleyballfreunde Unterau"));
+    form.FitLabelFont(form.Label3);
+    const int points = fontPoints(form.Label3->font());
+    QVERIFY(points < pixelsToPoints(form.Label3->height()));
+    QVERIFY(textWidth(form.Label3->font(), points, form.Label3->caption()) < form.Label3->width());
+    QVERIFY(textWidth(form.Label3->font(), points + 1, form.Label3->caption()) >= form.Label3->width());
+    // A resize fits it again from the full height.
+    form.setFormBounds(QRect(0, 0, 1920, 1080));
+    QVERIFY(fontPoints(form.Label3->font()) > points);
+}
+
+void TestTablo::windowRefusesCloseAndReportsActivation()
+{
+    TFormTablo form;
+    QSignalSpy activated(&form, &TFormTablo::activated);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(activated.count() >= 1);
+    QVERIFY(!form.close());
+    QVERIFY(form.isVisible());
+}
+
+QTEST_MAIN(TestTablo)
+#include "test_tablo.moc"
