@@ -2,9 +2,53 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSoundEffect>
 #include <QUrl>
+#include <QtEndian>
+
+namespace {
+
+// QSoundEffect waits forever on a wave file whose header ends early and cannot play
+// compressed waves, without ever reporting an error; so the header is checked first: RIFF
+// "WAVE", a PCM or float "fmt " chunk, and a "data" chunk that holds samples.
+bool isPlayableWave(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray riff = file.read(12);
+    if (riff.size() < 12 || !riff.startsWith("RIFF") || riff.mid(8, 4) != "WAVE")
+        return false;
+    bool formatOk = false;
+    for (;;) {
+        const QByteArray chunk = file.read(8);
+        if (chunk.size() < 8)
+            return false;
+        const qint64 size = qFromLittleEndian<quint32>(chunk.constData() + 4);
+        const qint64 next = file.pos() + size + (size & 1);
+        if (chunk.startsWith("fmt ")) {
+            const QByteArray fmt = file.read(16);
+            if (size < 16 || fmt.size() < 16)
+                return false;
+            const quint16 tag = qFromLittleEndian<quint16>(fmt.constData());
+            const quint16 channels = qFromLittleEndian<quint16>(fmt.constData() + 2);
+            const quint32 rate = qFromLittleEndian<quint32>(fmt.constData() + 4);
+            const quint16 bits = qFromLittleEndian<quint16>(fmt.constData() + 14);
+            formatOk = (tag == 1 || tag == 3 || tag == 0xFFFE) && channels > 0 && rate > 0
+                && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+            if (!formatOk)
+                return false;
+        } else if (chunk.startsWith("data")) {
+            return formatOk && size > 0 && file.size() > file.pos();
+        }
+        if (!file.seek(next))
+            return false;
+    }
+}
+
+} // namespace
 
 QtSoundPlayer::QtSoundPlayer(QString startDirectory, Beeper beeper)
     : m_startDir(std::move(startDirectory))
@@ -44,7 +88,7 @@ void QtSoundPlayer::play(const QString &fileName)
     stopCurrent();
 
     const QString path = resolve(fileName);
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !isPlayableWave(path)) {
         beep();
         return;
     }

@@ -1,0 +1,349 @@
+#include "platform/AppPaths.h"
+#include "platform/PictureLoader.h"
+#include "platform/ProgramIcon.h"
+#include "platform/SoundPlayer.h"
+#include "platform/TickSource.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTime>
+#include <QtEndian>
+
+namespace {
+
+QImage testPattern(int w, int h)
+{
+    // Left half red, right half blue: survives JPEG and shows a mirrored or rotated decode.
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w / 2; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    return image;
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(bytes);
+    return path;
+}
+
+// A short PCM wave of a square tone.
+QByteArray waveFile(quint16 channels, quint16 bits)
+{
+    const quint32 rate = 22050;
+    const quint32 frames = 2205;
+    const quint16 block = quint16(channels * bits / 8);
+    QByteArray samples;
+    for (quint32 i = 0; i < frames * channels; ++i) {
+        const bool high = (i / 40) % 2;
+        if (bits == 8)
+            samples.append(char(high ? 0xC0 : 0x40));
+        else
+            samples.append(high ? QByteArray("\x00\x20", 2) : QByteArray("\x00\xE0", 2));
+    }
+    auto le32 = [](quint32 v) { QByteArray b(4, 0); qToLittleEndian(v, b.data()); return b; };
+    auto le16 = [](quint16 v) { QByteArray b(2, 0); qToLittleEndian(v, b.data()); return b; };
+    QByteArray wave = "RIFF" + le32(quint32(36 + samples.size())) + "WAVE";
+    wave += "fmt " + le32(16) + le16(1) + le16(channels) + le32(rate) + le32(rate * block) + le16(block) + le16(bits);
+    wave += "data" + le32(quint32(samples.size())) + samples;
+    return wave;
+}
+
+bool isReddish(QRgb c) { return qRed(c) > 180 && qBlue(c) < 80; }
+bool isBluish(QRgb c) { return qBlue(c) > 180 && qRed(c) < 80; }
+
+} // namespace
+
+class TestPlatform : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void titleFromExecutable_data();
+    void titleFromExecutable();
+    void namesResolveAgainstTheStartDirectory();
+    void startDirectoryIsFixedAtStart();
+    void helpFileSitsBesideTheExecutable_data();
+    void helpFileSitsBesideTheExecutable();
+
+    void loadsBitmapAndJpeg_data();
+    void loadsBitmapAndJpeg();
+    void scaledDecodingKeepsAspectWithinBounds_data();
+    void scaledDecodingKeepsAspectWithinBounds();
+    void badPicturesGiveAnErrorNamingTheFile_data();
+    void badPicturesGiveAnErrorNamingTheFile();
+
+    void missingSoundBeepsAtOnce();
+    void unplayableSoundBeeps_data();
+    void unplayableSoundBeeps();
+    void playableSoundDoesNotBeep();
+    void soundNamesResolveAgainstStartDirectory();
+
+    void tickSourceIncreases();
+    void clockUsesTheShortTimeFormat();
+    void programIconIsABallOnTransparent();
+};
+
+void TestPlatform::titleFromExecutable_data()
+{
+    QTest::addColumn<QString>("exe");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("cut at the first dot") << "ABC.Test.exe" << "Abc";
+    QTest::newRow("with folders") << "/opt/My.Dir/BRANTELO.EXE" << "Brantelo";
+    QTest::newRow("no dot") << "/usr/local/bin/Brantelo" << "Brantelo";
+    QTest::newRow("all lower case stays") << "brantelo" << "brantelo";
+    QTest::newRow("mixed case") << "/x/vOLLEY.bin" << "volley";
+    QTest::newRow("one letter") << "/x/Q.exe" << "Q";
+}
+
+void TestPlatform::titleFromExecutable()
+{
+    QFETCH(QString, exe);
+    QFETCH(QString, title);
+    QCOMPARE(AppPaths::titleFromExecutable(exe), title);
+    QCOMPARE(AppPaths(exe, QStringLiteral("/")).title(), title);
+}
+
+void TestPlatform::namesResolveAgainstTheStartDirectory()
+{
+    const AppPaths paths(QStringLiteral("/opt/app/Brantelo"), QStringLiteral("/home/hall/work"));
+    QCOMPARE(paths.inStartDir(QStringLiteral("Werbung.txt")), QStringLiteral("/home/hall/work/Werbung.txt"));
+    QCOMPARE(paths.inStartDir(QStringLiteral("/data/Auszeit.wav")), QStringLiteral("/data/Auszeit.wav"));
+    QCOMPARE(paths.inStartDir(QStringLiteral("Teams/A")), QStringLiteral("/home/hall/work/Teams/A"));
+    QCOMPARE(paths.inExecutableDir(QStringLiteral("Teams")), QStringLiteral("/opt/app/Teams"));
+    QCOMPARE(paths.executableDir(), QStringLiteral("/opt/app"));
+    QVERIFY(paths.inStartDir(QString()).isEmpty());
+}
+
+void TestPlatform::startDirectoryIsFixedAtStart()
+{
+    QTemporaryDir start;
+    QTemporaryDir elsewhere;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(start.path()));
+    const AppPaths paths = AppPaths::fromApplication();
+    // A file dialog or folder listing that moves the working directory must not move names.
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    const QString werbung = paths.inStartDir(QStringLiteral("Werbung.txt"));
+    QDir::setCurrent(before);
+
+    QCOMPARE(QFileInfo(werbung).absolutePath(), QFileInfo(start.path()).canonicalFilePath());
+    QCOMPARE(paths.executableFilePath(), QCoreApplication::applicationFilePath());
+    QCOMPARE(paths.title(), QStringLiteral("test_platform"));
+}
+
+void TestPlatform::helpFileSitsBesideTheExecutable_data()
+{
+    QTest::addColumn<QString>("exe");
+    QTest::addColumn<QString>("help");
+    QTest::newRow("extension replaced") << "/opt/app/Brantelo.exe" << "/opt/app/Brantelo.chm";
+    QTest::newRow("last extension only") << "/opt/app/ABC.Test.exe" << "/opt/app/ABC.Test.chm";
+    QTest::newRow("no extension") << "/opt/app/Brantelo" << "/opt/app/Brantelo.chm";
+    QTest::newRow("dot in a folder only") << "/opt/app.d/Brantelo" << "/opt/app.d/Brantelo.chm";
+}
+
+void TestPlatform::helpFileSitsBesideTheExecutable()
+{
+    QFETCH(QString, exe);
+    QFETCH(QString, help);
+    QCOMPARE(AppPaths(exe, QStringLiteral("/tmp")).helpFile(), help);
+}
+
+void TestPlatform::loadsBitmapAndJpeg_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("bmp") << "pic.bmp" << QByteArray("BMP");
+    QTest::newRow("jpg") << "pic.jpg" << QByteArray("JPG");
+    QTest::newRow("jpeg, upper-case suffix") << "PIC.JPEG" << QByteArray("JPG");
+    QTest::newRow("png") << "pic.png" << QByteArray("PNG");
+}
+
+void TestPlatform::loadsBitmapAndJpeg()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, name, encoded(testPattern(64, 40), format.constData()));
+    QVERIFY(!path.isEmpty());
+
+    const PictureResult result = PictureLoader::load(path);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.image.size(), QSize(64, 40));
+    QVERIFY(isReddish(result.image.pixel(8, 20)));
+    QVERIFY(isBluish(result.image.pixel(56, 20)));
+}
+
+void TestPlatform::scaledDecodingKeepsAspectWithinBounds_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("bounds");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("jpeg wide into square") << QByteArray("JPG") << QSize(800, 400) << QSize(200, 200) << QSize(200, 100);
+    QTest::newRow("jpeg tall into wide") << QByteArray("JPG") << QSize(300, 900) << QSize(400, 300) << QSize(100, 300);
+    QTest::newRow("jpeg odd ratio") << QByteArray("JPG") << QSize(1000, 700) << QSize(333, 333) << QSize(333, 233);
+    QTest::newRow("bmp wide into square") << QByteArray("BMP") << QSize(600, 300) << QSize(150, 150) << QSize(150, 75);
+    QTest::newRow("smaller stays as is") << QByteArray("JPG") << QSize(120, 80) << QSize(400, 300) << QSize(120, 80);
+}
+
+void TestPlatform::scaledDecodingKeepsAspectWithinBounds()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QSize, picture);
+    QFETCH(QSize, bounds);
+    QFETCH(QSize, expected);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, format == "BMP" ? QStringLiteral("p.bmp") : QStringLiteral("p.jpg"),
+                                   encoded(testPattern(picture.width(), picture.height()), format.constData()));
+
+    const PictureResult result = PictureLoader::load(path, bounds);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.image.size(), expected);
+    const int y = expected.height() / 2;
+    QVERIFY(isReddish(result.image.pixel(expected.width() / 8, y)));
+    QVERIFY(isBluish(result.image.pixel(expected.width() * 7 / 8, y)));
+}
+
+void TestPlatform::badPicturesGiveAnErrorNamingTheFile_data()
+{
+    const QByteArray jpeg = encoded(testPattern(64, 64), "JPG");
+    const QByteArray bmp = encoded(testPattern(64, 64), "BMP");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("create");
+    QTest::newRow("missing") << "gone.jpg" << QByteArray() << false;
+    QTest::newRow("empty jpg") << "empty.jpg" << QByteArray() << true;
+    QTest::newRow("empty bmp") << "empty.bmp" << QByteArray() << true;
+    QTest::newRow("jpg cut in its header") << "cut.jpg" << jpeg.left(40) << true;
+    QTest::newRow("bmp cut in its header") << "cut.bmp" << bmp.left(20) << true;
+    QTest::newRow("text in a jpg") << "text.jpg" << QByteArray("not a picture at all\n") << true;
+    QTest::newRow("jpeg bytes in a bmp") << "wrong.bmp" << jpeg << true;
+    QTest::newRow("bitmap bytes in a jpg") << "wrong.jpg" << bmp << true;
+    QTest::newRow("unknown suffix") << "pic.xyz" << jpeg << true;
+}
+
+void TestPlatform::badPicturesGiveAnErrorNamingTheFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, create);
+    QTemporaryDir dir;
+    const QString path = create ? writeFile(dir, name, bytes) : dir.filePath(name);
+
+    const PictureResult result = PictureLoader::load(path, QSize(32, 32));
+    QVERIFY(!result.ok());
+    QVERIFY(result.image.isNull());
+    QVERIFY2(result.error.contains(name), qPrintable(result.error));
+}
+
+void TestPlatform::missingSoundBeepsAtOnce()
+{
+    QTemporaryDir start;
+    int beeps = 0;
+    QtSoundPlayer player(start.path(), [&] { ++beeps; });
+    player.play(QStringLiteral("Auszeit.wav"));
+    QCOMPARE(beeps, 1);
+    player.play(start.filePath(QStringLiteral("nowhere/other.wav")));
+    QCOMPARE(beeps, 2);
+    player.play(QString());
+    QCOMPARE(beeps, 3);
+}
+
+void TestPlatform::unplayableSoundBeeps_data()
+{
+    const QByteArray good = waveFile(1, 16);
+    QByteArray adpcm = good;
+    adpcm[20] = 2; // compressed format tag
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("header cut short") << good.left(30);
+    QTest::newRow("no samples") << good.left(44);
+    QTest::newRow("compressed") << adpcm;
+    QTest::newRow("not a wave") << QByteArray("ID3\x03 some mp3 bytes follow here", 32);
+    QTest::newRow("riff without chunks") << QByteArray("RIFF\x04\x00\x00\x00WAVEjunk", 16);
+}
+
+void TestPlatform::unplayableSoundBeeps()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir start;
+    writeFile(start, QStringLiteral("Broken.wav"), bytes);
+    int beeps = 0;
+    QtSoundPlayer player(start.path(), [&] { ++beeps; });
+    player.play(QStringLiteral("Broken.wav"));
+    QCOMPARE(beeps, 1);
+}
+
+void TestPlatform::playableSoundDoesNotBeep()
+{
+    QTemporaryDir start;
+    writeFile(start, QStringLiteral("Auszeit.wav"), waveFile(1, 16));
+    writeFile(start, QStringLiteral("Stereo8.wav"), waveFile(2, 8));
+    int beeps = 0;
+    QtSoundPlayer player(start.path(), [&] { ++beeps; });
+    // Returns at once although the sound (if there is a device at all) is still playing,
+    // and the second one simply replaces the first.
+    player.play(QStringLiteral("Auszeit.wav"));
+    player.play(QStringLiteral("Stereo8.wav"));
+    QTest::qWait(20);
+    QCOMPARE(beeps, 0);
+}
+
+void TestPlatform::soundNamesResolveAgainstStartDirectory()
+{
+    const QtSoundPlayer player(QStringLiteral("/home/hall"));
+    QCOMPARE(player.resolve(QStringLiteral("Auszeit.wav")), QStringLiteral("/home/hall/Auszeit.wav"));
+    QCOMPARE(player.resolve(QStringLiteral("/opt/s/Gong.wav")), QStringLiteral("/opt/s/Gong.wav"));
+}
+
+void TestPlatform::tickSourceIncreases()
+{
+    const SystemTickSource source;
+    const std::uint32_t first = source.ticks();
+    QTest::qWait(5);
+    const std::uint32_t elapsed = source.ticks() - first; // modular, right across the wrap
+    QVERIFY2(elapsed >= 4 && elapsed < 5000, qPrintable(QString::number(elapsed)));
+}
+
+void TestPlatform::clockUsesTheShortTimeFormat()
+{
+    const QString text = SystemClock().shortTime();
+    const QTime parsed = QLocale::system().toTime(text, QLocale::ShortFormat);
+    QVERIFY2(parsed.isValid(), qPrintable(text));
+    QVERIFY(qAbs(parsed.secsTo(QTime::currentTime())) < 120 || qAbs(parsed.secsTo(QTime::currentTime())) > 86000);
+}
+
+void TestPlatform::programIconIsABallOnTransparent()
+{
+    const QIcon icon = programIcon();
+    for (int size : {16, 32, 48, 256}) {
+        QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+        const QImage image = icon.pixmap(size, size).toImage();
+        QCOMPARE(image.size(), QSize(size, size));
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(image.pixel(size / 2, size / 2)), 255);
+    }
+}
+
+QTEST_MAIN(TestPlatform)
+#include "test_platform.moc"
