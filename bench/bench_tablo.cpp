@@ -1,0 +1,84 @@
+// Scoreboard window: a layout pass on a 4K board and a full repaint on a Full HD one.
+#include "controls/TLabel3D.h"
+#include "display/TFormTablo.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void showAt(TFormTablo &form, QSize size)
+{
+    form.setFormBounds(QRect(QPoint(0, 0), size));
+    form.show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// The layout pass alone at a steady size: what runs at show and after new fonts.
+void BM_FormResize_3840x2160(benchmark::State &state)
+{
+    TFormTablo form;
+    showAt(form, {3840, 2160});
+    for (auto _ : state)
+        form.FormResize();
+    QApplication::processEvents();
+}
+
+// A real change of size: every element moves, then the layout pass runs.
+void BM_FormResize_3840x2160_SizeChange(benchmark::State &state)
+{
+    TFormTablo form;
+    showAt(form, {3840, 2160});
+    bool big = false;
+    for (auto _ : state) {
+        big = !big;
+        form.setFormBounds(QRect(0, 0, big ? 3840 : 3832, big ? 2160 : 2152));
+    }
+    QApplication::processEvents();
+}
+
+// A full synchronous repaint of the shown window, with a score on the board.
+void BM_Repaint_1920x1080(benchmark::State &state)
+{
+    TFormTablo form;
+    showAt(form, {1920, 1080});
+    form.Label5L->setCaption(QStringLiteral("23"));
+    form.Label5R->setCaption(QStringLiteral("21"));
+    form.Label5->setCaption(QStringLiteral("5"));
+    form.repaint();
+    for (auto _ : state)
+        form.repaint();
+}
+
+// The same through grab(), which renders the whole tree into a pixmap.
+void BM_Grab_1920x1080(benchmark::State &state)
+{
+    TFormTablo form;
+    showAt(form, {1920, 1080});
+    for (auto _ : state) {
+        QPixmap shot = form.grab();
+        benchmark::DoNotOptimize(shot);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_FormResize_3840x2160)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FormResize_3840x2160_SizeChange)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Repaint_1920x1080)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Grab_1920x1080)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
