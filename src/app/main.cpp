@@ -1,7 +1,40 @@
+#include "app/BranteloApplication.h"
+#include "platform/AppPaths.h"
+#include "platform/HelpViewer.h"
+#include "platform/Monitors.h"
+#include "platform/ProgramIcon.h"
+#include "platform/Prompts.h"
+#include "platform/Services.h"
+#include "platform/SoundPlayer.h"
+#include "platform/TickSource.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    app.setWindowIcon(programIcon());
+
+    Services services;
+    services.paths = AppPaths::fromApplication();
+    QtPrompts prompts;
+    QtSoundPlayer sound(services.paths.startDir());
+    SystemTickSource ticks;
+    SystemClock clock;
+    ScreenMonitors monitors;
+    DesktopHelpViewer help;
+    services.prompts = &prompts;
+    services.sound = &sound;
+    services.ticks = &ticks;
+    services.clock = &clock;
+    services.monitors = &monitors;
+    services.help = &help;
+
+    int code = 0;
+    {
+        BranteloApplication brantelo(services);
+        brantelo.start();
+        code = brantelo.exec();
+    }
+    return code;
 }

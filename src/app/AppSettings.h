@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The console's persisted settings, one field per stored value of the same name, with the
+// defaults of a first start. Read and written by the console, the scoreboard and the settings
+// command; the store itself is read at start-up and written at the end.
+struct AppSettings
+{
+    int Monitor = 0;                            // monitor that carries the scoreboard
+    QString Comanda1 = QStringLiteral("HEIM"); // left team, also its folder under "Teams"
+    QString Comanda2 = QStringLiteral("GAST"); // right team
+    int TitelType = 1;                          // 1 title text, 2 title picture
+    QString TitelType1 = QStringLiteral("SPIELTITEL");
+    QString TitelType2 = QStringLiteral("C:\\....");
+    int Speed = 3;       // running-text step in pixels per tick
+    int TimeBlinkT = 5;  // stored and edited only
+    int TimeBlinkL = 25; // stored and edited only
+    int TimeOut = 30;    // length of the technical-timeout countdown, seconds
+    QString SoundFileT = QStringLiteral("Auszeit.wav");
+    bool Clock = true;   // clock shown on the scoreboard
+    int Hpole = 323;     // height of the console's score area, never below 323
+    int MaxSet = 3;      // highest set number before it goes back to 0
+};
+
+// The smallest height of the console's score area.
+inline constexpr int kMinScoreAreaHeight = 323;

@@ -1,0 +1,53 @@
+#include "app/BranteloApplication.h"
+
+#include "app/TFormCtrl.h"
+#include "dialogs/TFormInfo.h"
+#include "display/TFormTablo.h"
+#include "platform/Monitors.h"
+
+#include <QApplication>
+#include <QTimer>
+
+BranteloApplication::BranteloApplication(const Services &services)
+    : m_services(services)
+{
+}
+
+BranteloApplication::~BranteloApplication()
+{
+    // The scoreboard goes first (it keeps its own settings), the console last: it saves the
+    // running-text lines and then its settings.
+    delete m_scoreboard;
+    m_scoreboard = nullptr;
+    delete m_info;
+    m_info = nullptr;
+    delete m_console;
+    m_console = nullptr;
+}
+
+void BranteloApplication::start()
+{
+    m_console = new TFormCtrl(m_services);
+    QObject::connect(m_console, &TFormCtrl::closeAccepted, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    m_info = new TFormInfo(m_console);
+    m_console->setInfoDialog(m_info);
+
+    m_scoreboard = new TFormTablo();
+    const QList<QRect> monitors = m_services.monitors ? m_services.monitors->bounds() : QList<QRect>();
+    // The scoreboard's own monitor choice comes with its placement work; the first monitor for now.
+    m_scoreboard->setFormBounds(monitors.value(0, QRect(0, 0, TFormTablo::MinWidth, TFormTablo::MinHeight)));
+    m_console->setScoreboard(m_scoreboard);
+    m_scoreboard->show();
+}
+
+int BranteloApplication::exec()
+{
+    // The message loop shows the console, which becomes the active window.
+    QTimer::singleShot(0, m_console, [this] {
+        m_console->show();
+        m_console->raise();
+        m_console->activateWindow();
+    });
+    return QApplication::exec();
+}

@@ -1,0 +1,279 @@
+#pragma once
+
+#include "app/AppSettings.h"
+#include "dialogs/TFormInfo.h"
+#include "display/TFormTablo.h"
+#include "match/MatchState.h"
+#include "platform/Services.h"
+#include "ticker/TickerWidgets.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QTimer;
+class QWindow;
+class QToolButton;
+class OvalButton;
+class TImage;
+class TLabel3D;
+class TPanel;
+class TSpinButton;
+class TitlePanel;
+
+// The operator console: the main window. It owns the match state, the settings record, the
+// clock and the countdown and every command, and writes every figure straight into its own
+// elements and into the scoreboard's. Its handlers span several source files, one per
+// subsystem: construction (TFormCtrlLayout), start and end (TFormCtrlLifecycle), the match
+// (TFormCtrlMatch), the clock and countdown (TFormCtrlClock), the command menus (TFormCtrlMenus).
+class TFormCtrl : public QWidget
+{
+    Q_OBJECT
+public:
+    // Builds the designed window and runs its start-up (FormCreate). The scoreboard does not
+    // exist yet; it is handed over with setScoreboard() once created.
+    explicit TFormCtrl(const Services &services, QWidget *parent = nullptr);
+    // Runs FormDestroy: the running-text lines and then the settings are saved.
+    ~TFormCtrl() override;
+
+    // The outer size and place of the window at design; its smallest outer size.
+    static constexpr QRect kDesignBounds{580, 177, 816, 574};
+    static constexpr QSize kMinimumOuterSize{816, 570};
+    static constexpr int kCentreWidth = 414;
+
+    // ---- the other windows ----
+    void setScoreboard(TFormTablo *scoreboard);
+    TFormTablo *scoreboard() const { return FormTablo; }
+    void setInfoDialog(TFormInfo *dialog) { FormInfo = dialog; }
+
+    const Services &services() const { return m_services; }
+    QString applicationTitle() const { return m_services.paths.title(); }
+    QString settingsKeyPath() const { return m_settingsKey; }
+    QString helpFile() const { return m_helpFile; }
+    // Where the running-text file-open dialog starts.
+    QString textDialogFolder() const { return m_textDialogFolder; }
+    // The running-text elements and actions, for the running-text controller.
+    TickerWidgets tickerWidgets() const;
+
+    // ---- state ----
+    MatchState Match;
+    AppSettings Settings;
+
+    // ---- start and end, window roles ----
+    void FormCreate();
+    void FormActivate();
+    void ControlWindowClick();
+    // Asks "Game Over?"; true when the window may close.
+    bool FormCloseQuery();
+    void FormResize();
+    void FormDestroy();
+    void Help1Click();
+    void Info1Click();
+    void CFG1Click();
+    void ImageSWClick();
+    void PanelTitleClick();
+    void eTitleExit();
+    void eTitleKeyDown(int key);
+    // The height of the score area Panel1 (the setting Hpole), never below 323.
+    void setScoreAreaHeight(int height);
+    // The outer bounds of the window on the screen (frame included).
+    void setOuterBounds(const QRect &bounds);
+    QRect outerBounds() const;
+
+    // Hooks for the settings store, the running-text list and the team folders; they are
+    // filled in by that work. The save hooks return false on a failure already reported.
+    void readConsoleSettings();
+    void writeConsoleSettings();
+    bool loadRunningText();
+    bool saveRunningText();
+    void loadTeamNames();
+    // Run-time keys of the point, serve and side-change commands (start-up step 13).
+    void installShortcuts();
+
+    // ---- the match ----
+    void LabelCClick(QObject *sender);
+    void SchetDownClick(QObject *sender);
+    void Schet1UpClick();
+    void Schet1DownClick();
+    void Schet2UpClick();
+    void Schet2DownClick();
+    void ShowPoints();
+    void CheckTechnicalTimeouts();
+    void PClick(QObject *sender);
+    void Label3Dp1Click();
+    void Label3Dp2Click();
+    void LabelTaymClick();
+    void Periode1Click();
+    void OvalButtonClick(QObject *sender);
+    void ShowTimeoutLamps();
+    void mPodachaClick();
+    void bSmenaClick();
+    void Reset1Click();
+
+    // ---- the clock and the countdown ----
+    void TimerTimer();
+    void StartCountdown();
+    void TimerOutTimer();
+    void EndCountdown();
+    void Time1Click();
+    void mTime1Click();
+    void bSoundClick();
+    // The console clock's colour outside a countdown: black with the clock option on, grey off.
+    void setNormalClockColour();
+
+    // The Tag of a sender: an action's data, else the widget's "Tag" property.
+    static int tagOf(const QObject *sender);
+
+    // ---- elements: left column ----
+    TPanel *PanelC1 = nullptr;
+    TLabel3D *LabelNameCommands1 = nullptr;
+    QComboBox *cbCommand1 = nullptr;
+    TImage *Image1 = nullptr;
+    QLabel *LabelPlayers1 = nullptr;
+    QListWidget *CheckListBox1 = nullptr;
+    QLabel *LabelReklama1 = nullptr;
+    QListWidget *CheckListBox1a = nullptr;
+    // ---- right column ----
+    TPanel *PanelC2 = nullptr;
+    TLabel3D *LabelNameCommands2 = nullptr;
+    QComboBox *cbCommand2 = nullptr;
+    TImage *Image2 = nullptr;
+    QLabel *LabelPlayers2 = nullptr;
+    QListWidget *CheckListBox2 = nullptr;
+    QLabel *LabelReklama2 = nullptr;
+    QListWidget *CheckListBox2a = nullptr;
+    // ---- centre column: score area ----
+    TPanel *PanelCentr = nullptr;
+    TPanel *Panel1 = nullptr;
+    TitlePanel *PanelTitle = nullptr;
+    QLineEdit *eTitle = nullptr;
+    TImage *ImagePole = nullptr;
+    QToolButton *bHelp = nullptr;
+    QToolButton *bCFG = nullptr;
+    QToolButton *LbSpeedButton1 = nullptr;
+    OvalButton *bReset = nullptr;
+    QCheckBox *Time1 = nullptr;
+    TLabel3D *LabelTime = nullptr;
+    OvalButton *OvalButton1 = nullptr;
+    OvalButton *OvalButton2 = nullptr;
+    QPushButton *bSound = nullptr;
+    TSpinButton *Schet1 = nullptr;
+    TSpinButton *Schet2 = nullptr;
+    TLabel3D *LabelC1 = nullptr;
+    TLabel3D *LabelC2 = nullptr;
+    OvalButton *LabelTaym = nullptr;
+    TLabel3D *Label3Dp1 = nullptr;
+    TLabel3D *Label3Dp2 = nullptr;
+    QPushButton *bSmena = nullptr;
+    TImage *ImageSW = nullptr;
+    TImage *ImageNoLogo = nullptr;
+    // ---- the running-text bar of the score area ----
+    TPanel *Panel2 = nullptr;
+    QLabel *DemoRS = nullptr;
+    QLabel *LabelRS1 = nullptr;
+    QLabel *LabelRS2 = nullptr;
+    OvalButton *OBS = nullptr;
+    OvalButton *OB1 = nullptr;
+    OvalButton *OBA = nullptr;
+    OvalButton *OBX = nullptr;
+    OvalButton *OBC = nullptr;
+    // ---- centre column: list and bottom panel ----
+    QListWidget *ListStr = nullptr;
+    TPanel *Panel3 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    OvalButton *obADDstr = nullptr;
+    OvalButton *OvalButton3 = nullptr;
+    OvalButton *OvalButton4 = nullptr;
+    OvalButton *OvalButton5 = nullptr;
+    QListWidget *CheckListBox3JPG = nullptr;
+    QListWidget *CheckListBox3AVI = nullptr;
+    QPushButton *bAviOpen = nullptr;
+    QPushButton *bAviPlay = nullptr;
+    QPushButton *bAviStop = nullptr;
+
+    // ---- not drawn: menus, timers ----
+    QMenuBar *MainMenu1 = nullptr;
+    QMenu *Control1 = nullptr;
+    QMenu *RunLabel1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *Help1 = nullptr;
+    QAction *CFG1 = nullptr;
+    QAction *Info1 = nullptr;
+    QAction *mP1 = nullptr;
+    QAction *mP2 = nullptr;
+    QAction *Pause1 = nullptr;
+    QAction *N111 = nullptr;
+    QAction *mP01 = nullptr;
+    QAction *N211 = nullptr;
+    QAction *mP02 = nullptr;
+    QAction *N112 = nullptr;
+    QAction *N212 = nullptr;
+    QAction *Periode1 = nullptr;
+    QAction *mPodacha = nullptr;
+    QAction *mSmena = nullptr;
+    QAction *Reset1 = nullptr;
+    QAction *mTime1 = nullptr;
+    QAction *ControlWindow = nullptr;
+    QAction *imeout11 = nullptr;
+    QAction *imeout21 = nullptr;
+    QAction *mStatStart = nullptr;
+    QAction *mRunStart = nullptr;
+    QAction *mStartAll = nullptr;
+    QActionGroup *RunLabelModes = nullptr;
+    QAction *Clear1 = nullptr;
+    QAction *Zeileloschen1 = nullptr;
+    QAction *Openfile1 = nullptr;
+    QAction *Saveasdefault1 = nullptr;
+    QTimer *Timer = nullptr;
+    QTimer *TimerOut = nullptr;
+
+signals:
+    // The operator confirmed "Game Over?": the application ends.
+    void closeAccepted();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Construction, one part of the window each.
+    void createColumns();
+    void createTeamColumn(int side);
+    void createScoreArea();
+    void createRunningTextBar();
+    void createBottomPanel();
+    void createMenus();
+    void createTimers();
+    void connectElements();
+    void loadBackground();
+    void applyOuterBounds();
+    // The work of the two checkable commands once their check mark is set.
+    void applyClockOption(bool checked);
+    void bringWindowToFront(bool console);
+    void onFocusWindowChanged(QWindow *window);
+
+    void showSetsWon();
+    void setTimeoutCounters();
+    void placeServeMarker();
+
+    Services m_services;
+    QPointer<TFormTablo> FormTablo;
+    QPointer<TFormInfo> FormInfo;
+    QString m_settingsKey;
+    QString m_helpFile;
+    QString m_textDialogFolder;
+    QRect m_outerBounds = kDesignBounds;
+    QPointer<QWindow> m_lastFocusWindow;
+    bool m_destroyed = false;
+};

@@ -1,0 +1,321 @@
+// The console's start and end, its role beside the scoreboard, the window bounds and the
+// title strip's in-place editor.
+#include "app/TFormCtrl.h"
+
+#include "app/TitlePanel.h"
+#include "controls/TLabel3D.h"
+#include "dialogs/HelpCommand.h"
+#include "dialogs/TFormInfo.h"
+#include "display/TFormTablo.h"
+#include "platform/Prompts.h"
+#include "platform/SoundPlayer.h"
+#include "toolkit/DockLayout.h"
+#include "toolkit/OvalButton.h"
+#include "toolkit/TImage.h"
+#include "toolkit/TPanel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWindow>
+
+TFormCtrl::TFormCtrl(const Services &services, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_services(services)
+{
+    setObjectName(QStringLiteral("FormCtrl"));
+    setWindowTitle(QStringLiteral("0.92"));
+    // Until the window manager tells the frame, the outer size counts as the inner one.
+    setMinimumSize(kMinimumOuterSize);
+    move(kDesignBounds.topLeft());
+    resize(kDesignBounds.size());
+
+    createColumns();
+    createMenus();
+    createTimers();
+    connectElements();
+    FormResize();
+
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TFormCtrl::onFocusWindowChanged);
+
+    FormCreate();
+}
+
+TFormCtrl::~TFormCtrl()
+{
+    FormDestroy();
+}
+
+void TFormCtrl::FormCreate()
+{
+    setWindowTitle(applicationTitle() + QLatin1Char(' ') + QStringLiteral("0.92"));
+    ImagePole->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_settingsKey = QStringLiteral("\\Software\\Quorvane\\") + applicationTitle();
+    m_helpFile = m_services.paths.helpFile();
+    Settings.SoundFileT = QStringLiteral("Auszeit.wav");
+    TimerTimer();
+    m_textDialogFolder = m_services.paths.executableDir();
+    loadBackground();
+    Zeileloschen1->setText(QStringLiteral("Zeile löschen"));
+    loadRunningText();
+    loadTeamNames();
+    Image1->setPicture(ImageNoLogo->picture());
+    Image2->setPicture(ImageNoLogo->picture());
+    readConsoleSettings();
+    installShortcuts();
+    mTime1->setChecked(Time1->isChecked());
+    bSoundClick();
+}
+
+void TFormCtrl::loadBackground()
+{
+    // A damaged file is ignored: the picture shown so far (the built-in one) stays.
+    const QString bmp = m_services.paths.inStartDir(QStringLiteral("Hintergrund.bmp"));
+    const QString jpg = m_services.paths.inStartDir(QStringLiteral("Hintergrund.jpg"));
+    if (QFileInfo::exists(bmp))
+        ImagePole->loadFromFile(bmp);
+    else if (QFileInfo::exists(jpg))
+        ImagePole->loadFromFile(jpg);
+}
+
+void TFormCtrl::readConsoleSettings()
+{
+    // Filled by the settings store: reads the console's values in their order and applies
+    // each at once (window bounds through setOuterBounds, Hpole through setScoreAreaHeight,
+    // Clock through the check box Time1).
+}
+
+void TFormCtrl::writeConsoleSettings()
+{
+    // Filled by the settings store: writes the console's values, the window's outer bounds
+    // (outerBounds()) and the current height of Panel1.
+}
+
+bool TFormCtrl::loadRunningText()
+{
+    // Filled by the running-text work: "Werbung.txt" into ListStr, the first line selected.
+    return false;
+}
+
+bool TFormCtrl::saveRunningText()
+{
+    // Filled by the running-text work: ListStr into "Werbung.txt"; false after a reported
+    // failure, which keeps the settings from being written as well.
+    return true;
+}
+
+void TFormCtrl::loadTeamNames()
+{
+    // Filled by the team-folder work: the sub-folders of "Teams" into cbCommand1/cbCommand2.
+}
+
+void TFormCtrl::FormDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    if (saveRunningText())
+        writeConsoleSettings();
+}
+
+void TFormCtrl::setScoreboard(TFormTablo *scoreboard)
+{
+    FormTablo = scoreboard;
+    if (!scoreboard)
+        return;
+    // The check mark of "Window" tells which window was activated last.
+    connect(scoreboard, &TFormTablo::activated, this, [this] { ControlWindow->setChecked(false); });
+    scoreboard->setVersionCaption(windowTitle());
+    TimerTimer();
+    scoreboard->Label2->setVisible(Time1->isChecked());
+}
+
+TickerWidgets TFormCtrl::tickerWidgets() const
+{
+    TickerWidgets w;
+    w.ListStr = ListStr;
+    w.Edit1 = Edit1;
+    w.OBS = OBS;
+    w.OB1 = OB1;
+    w.OBA = OBA;
+    w.OBX = OBX;
+    w.OBC = OBC;
+    w.obADDstr = obADDstr;
+    w.OvalButton3 = OvalButton3;
+    w.OvalButton4 = OvalButton4;
+    w.OvalButton5 = OvalButton5;
+    w.DemoRS = DemoRS;
+    w.LabelRS1 = LabelRS1;
+    w.LabelRS2 = LabelRS2;
+    w.mStatStart = mStatStart;
+    w.mRunStart = mRunStart;
+    w.mStartAll = mStartAll;
+    w.Clear1 = Clear1;
+    w.Zeileloschen1 = Zeileloschen1;
+    w.Openfile1 = Openfile1;
+    w.Saveasdefault1 = Saveasdefault1;
+    w.RunLabel = FormTablo ? FormTablo->RunLabel : nullptr;
+    return w;
+}
+
+void TFormCtrl::onFocusWindowChanged(QWindow *window)
+{
+    if (!window)
+        return; // the application lost the focus; what counts is where it comes back
+    const bool console = window == windowHandle();
+    if (console && m_lastFocusWindow != window)
+        FormActivate();
+    m_lastFocusWindow = window;
+}
+
+void TFormCtrl::FormActivate()
+{
+    ControlWindow->setChecked(true);
+    const QRect outer = frameGeometry();
+    QCursor::setPos(outer.left() + outer.width() / 2 + 2, outer.top() + bSound->y());
+}
+
+void TFormCtrl::ControlWindowClick()
+{
+    ControlWindow->trigger();
+}
+
+void TFormCtrl::bringWindowToFront(bool console)
+{
+    QWidget *target = console ? static_cast<QWidget *>(this) : static_cast<QWidget *>(FormTablo.data());
+    if (!target)
+        return;
+    target->raise();
+    target->activateWindow();
+}
+
+bool TFormCtrl::FormCloseQuery()
+{
+    return m_services.prompts->confirm(this, applicationTitle(), QStringLiteral("Game Over?"));
+}
+
+void TFormCtrl::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit closeAccepted();
+}
+
+void TFormCtrl::FormResize()
+{
+    if (!PanelC1 || !PanelCentr)
+        return;
+    const int side = PanelCentr->x();
+    DockLayout::setWidth(PanelC1, side);
+    DockLayout::setWidth(PanelC2, side);
+}
+
+void TFormCtrl::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+QRect TFormCtrl::outerBounds() const
+{
+    return isVisible() ? frameGeometry() : m_outerBounds;
+}
+
+void TFormCtrl::setOuterBounds(const QRect &bounds)
+{
+    m_outerBounds = bounds;
+    applyOuterBounds();
+}
+
+void TFormCtrl::applyOuterBounds()
+{
+    // The window's frame is known only once it is shown; until then it counts as none.
+    QSize frame(0, 0);
+    if (isVisible())
+        frame = frameGeometry().size() - geometry().size();
+    setMinimumSize(kMinimumOuterSize - frame);
+    move(m_outerBounds.topLeft());
+    resize((m_outerBounds.size() - frame).expandedTo(minimumSize()));
+}
+
+void TFormCtrl::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        applyOuterBounds();
+}
+
+void TFormCtrl::setScoreAreaHeight(int height)
+{
+    DockLayout::setHeight(Panel1, qMax(height, kMinScoreAreaHeight));
+}
+
+void TFormCtrl::Help1Click()
+{
+    openHelp(m_services, this);
+}
+
+void TFormCtrl::Info1Click()
+{
+    if (FormInfo)
+        FormInfo->execCentredOver(this);
+}
+
+void TFormCtrl::CFG1Click()
+{
+    // The settings dialog arrives with the settings work.
+}
+
+void TFormCtrl::ImageSWClick()
+{
+    openMakerPage(m_services, this);
+}
+
+void TFormCtrl::PanelTitleClick()
+{
+    eTitle->setGeometry(PanelTitle->geometry());
+    eTitle->show();
+    eTitle->raise();
+    eTitle->setFocus();
+}
+
+void TFormCtrl::eTitleExit()
+{
+    PanelTitle->setCaption(eTitle->text());
+    eTitle->hide();
+}
+
+void TFormCtrl::eTitleKeyDown(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        PanelTitle->setFocus();
+}
+
+bool TFormCtrl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == eTitle) {
+        // Leaving the window for another one is no exit from the field.
+        if (event->type() == QEvent::FocusOut
+            && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
+            && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            eTitleExit();
+        else if (event->type() == QEvent::KeyPress)
+            eTitleKeyDown(static_cast<QKeyEvent *>(event)->key());
+    } else if (watched == ImageSW && event->type() == QEvent::MouseButtonRelease) {
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            ImageSWClick();
+    }
+    return QWidget::eventFilter(watched, event);
+}
