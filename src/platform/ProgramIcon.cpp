@@ -23,7 +23,8 @@ void paintBall(QPainter &p, int size)
     p.setClipPath(clip);
     p.fillRect(ball, Qt::white);
 
-    // Three curved panels sweeping round the ball, alternately yellow and blue.
+    // Three curved bands, each a piece of a ring whose centre lies outside the ball, so
+    // that they sweep through the middle like the seams of a volleyball.
     const QPointF c = ball.center();
     const qreal r = ball.width() / 2;
     p.setPen(Qt::NoPen);
@@ -31,14 +32,13 @@ void paintBall(QPainter &p, int size)
         p.save();
         p.translate(c);
         p.rotate(i * 120.0);
+        const QPointF ringCentre(0, -1.45 * r);
         QPainterPath band;
-        band.moveTo(-r * 1.1, -r * 0.15);
-        band.cubicTo(-r * 0.4, -r * 0.7, r * 0.4, -r * 0.7, r * 1.1, -r * 0.15);
-        band.lineTo(r * 1.1, -r * 0.55);
-        band.cubicTo(r * 0.4, -r * 1.05, -r * 0.4, -r * 1.05, -r * 1.1, -r * 0.55);
-        band.closeSubpath();
+        band.addEllipse(ringCentre, 1.75 * r, 1.75 * r);
+        QPainterPath inner;
+        inner.addEllipse(ringCentre, 1.3 * r, 1.3 * r);
         p.setBrush(i == 1 ? blue : yellow);
-        p.drawPath(band);
+        p.drawPath(band.subtracted(inner));
         p.restore();
     }
     p.restore();
