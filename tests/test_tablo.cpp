@@ -70,6 +70,8 @@ private slots:
     void fitLabelFont();
     void fitLabelFontFindsLargestFittingSize();
     void windowRefusesCloseAndReportsActivation();
+    void titleLogoFillsTheTitleBar();
+    void scoreAreaStyleDoesNotReachThePoints();
 };
 
 void TestTablo::elementsByName()
@@ -318,6 +320,39 @@ void TestTablo::windowRefusesCloseAndReportsActivation()
     QVERIFY(activated.count() >= 1);
     QVERIFY(!form.close());
     QVERIFY(form.isVisible());
+}
+
+void TestTablo::titleLogoFillsTheTitleBar()
+{
+    // The title text hides while the logo shows; the bar keeps its place.
+    TFormTablo form;
+    form.resize(1024, 768);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QImage logo(200, 100, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    form.ImageTop->setPicture(logo);
+    form.ImageTop->show();
+    form.Label1->hide();
+    const QImage shot = form.grab().toImage();
+    QCOMPARE(form.ImageTop->geometry(), QRect(0, 0, 1024, 115));
+    QCOMPARE(fromQColor(shot.pixelColor(512, 57)), clRed);  // logo, stretched to 230 x 115
+    QCOMPARE(fromQColor(shot.pixelColor(100, 57)), clBlack); // window background beside it
+    QCOMPARE(form.Label3->y() + form.PanelBigVideo->y(), 115);
+}
+
+void TestTablo::scoreAreaStyleDoesNotReachThePoints()
+{
+    TFormTablo form;
+    form.setFormBounds(QRect(0, 0, 1024, 768));
+    QFont slot4 = form.Label4->font();
+    slot4.setItalic(true);
+    slot4.setFamily(QStringLiteral("Courier"));
+    form.Label4->setFont(slot4);
+    for (TLabel3D *points : {form.Label5L, form.Label5R, form.Label5}) {
+        QVERIFY(!points->font().italic());
+        QCOMPARE(points->font().family(), QStringLiteral("Arial"));
+    }
 }
 
 QTEST_MAIN(TestTablo)

@@ -14,11 +14,14 @@
 
 namespace {
 
+// A complete font: no attribute is left to inherit, so a style given to a container's font
+// (Label4 carries font slot 4) does not leak into the labels inside it.
 QFont boldFont(const QString &face, int pixels)
 {
     QFont font(face);
     font.setBold(true);
     font.setPixelSize(pixels);
+    font.setResolveMask(QFont::AllPropertiesResolved);
     return font;
 }
 
