@@ -400,6 +400,11 @@ void TestTicker::operatorSelectionCopiesIntoEditor()
     QCOMPARE(f.selected(), 1);
     QCOMPARE(f.w.Edit1->text(), QStringLiteral("Beta"));
 
+    // A click below the last line keeps the selection, as the system's list box does; losing
+    // it would make the next start command reload the file over the operator's edits.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, list->viewport()->height() - 3));
+    QCOMPARE(f.selected(), 1);
+
     // Clicking the selected line again brings its text back after an edit.
     f.w.Edit1->setText(QStringLiteral("verworfen"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
@@ -555,7 +560,7 @@ void TestTicker::loadAtStartup()
     {
         Fixture f;
         writeFile(f.werbung(), "Eins\r\nZwei");
-        f.ticker->loadAtStartup();
+        QVERIFY(f.ticker->loadAtStartup());
         QCOMPARE(f.lines(), (QStringList{"Eins", "Zwei"}));
         QCOMPARE(f.selected(), 0);
         QCOMPARE(f.w.Edit1->text(), QStringLiteral("Neue Zeile"));
@@ -565,7 +570,7 @@ void TestTicker::loadAtStartup()
     }
     {
         Fixture f;
-        f.ticker->loadAtStartup(); // no file: empty list, no message
+        QVERIFY(!f.ticker->loadAtStartup()); // no file: empty list, no message
         QVERIFY(f.lines().isEmpty());
         QCOMPARE(f.selected(), -1);
         QVERIFY(f.services.prompts.errorBoxes.isEmpty());

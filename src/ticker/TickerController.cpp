@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 
 namespace {
 
@@ -152,14 +153,15 @@ void TickerController::setRunLabel(TRunLabel *runLabel)
     runLabel->setOnEnd([this](TRunString *sender) { RunLabelEnd(sender); });
 }
 
-void TickerController::loadAtStartup()
+bool TickerController::loadAtStartup()
 {
     QStringList loaded;
     QString error;
     if (!LineListCodec::readFile(defaultFilePath(), loaded, error))
-        return;
+        return false;
     setLines(loaded);
     setItemIndex(0);
+    return true;
 }
 
 bool TickerController::saveAtClose()
@@ -443,6 +445,13 @@ bool TickerController::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonDblClick) {
             ListStrDblClick();
             return true;
+        }
+        // A press below the last line would clear the selection; the list keeps it, so that
+        // a stray click never makes the next start command reload the file over the edits.
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (!m_w.ListStr->indexAt(mouse->position().toPoint()).isValid())
+                return true;
         }
     }
     return QObject::eventFilter(watched, event);

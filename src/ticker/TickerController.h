@@ -33,8 +33,9 @@ public:
     // events. attach() does this itself when the widgets already carry it.
     void setRunLabel(TRunLabel *runLabel);
 
-    // Console start-up: "Werbung.txt" into the list, first line selected; failures are silent.
-    void loadAtStartup();
+    // Console start-up: "Werbung.txt" into the list, first line selected; failures are silent
+    // (false, list unchanged).
+    bool loadAtStartup();
     // Console close: writes the list to "Werbung.txt". On failure shows the error box and
     // returns false; the console then keeps its settings unsaved as well.
     bool saveAtClose();
