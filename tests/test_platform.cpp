@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,6 +90,7 @@ private slots:
     void loadsBitmapAndJpeg();
     void scaledDecodingKeepsAspectWithinBounds_data();
     void scaledDecodingKeepsAspectWithinBounds();
+    void rotatedJpegFitsTheBoundsAsShown();
     void badPicturesGiveAnErrorNamingTheFile_data();
     void badPicturesGiveAnErrorNamingTheFile();
 
@@ -222,6 +224,24 @@ void TestPlatform::scaledDecodingKeepsAspectWithinBounds()
     const int y = expected.height() / 2;
     QVERIFY(isReddish(result.image.pixel(expected.width() / 8, y)));
     QVERIFY(isBluish(result.image.pixel(expected.width() * 7 / 8, y)));
+}
+
+void TestPlatform::rotatedJpegFitsTheBoundsAsShown()
+{
+    // A camera picture stored on its side with an orientation tag: the bounds apply to the
+    // upright picture, not to the stored one.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("camera.jpg"));
+    QImageWriter writer(path, "jpeg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    QVERIFY2(writer.write(testPattern(400, 200)), qPrintable(writer.errorString()));
+
+    const PictureResult result = PictureLoader::load(path, QSize(200, 100));
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.image.size(), QSize(50, 100));
+    // Turned clockwise, the red left half is now on top.
+    QVERIFY(isReddish(result.image.pixel(25, 10)));
+    QVERIFY(isBluish(result.image.pixel(25, 90)));
 }
 
 void TestPlatform::badPicturesGiveAnErrorNamingTheFile_data()

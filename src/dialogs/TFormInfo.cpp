@@ -113,7 +113,7 @@ void TFormInfo::keyPressEvent(QKeyEvent *event)
 {
     // Only the typed Esc character closes; Enter and every other key are ignored (QDialog
     // would otherwise press a default button on Enter).
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Escape) {
         reject();
         return;
     }

@@ -26,11 +26,6 @@ PictureResult failure(const QString &path, const QString &reason)
     return result;
 }
 
-bool swapsSides(QImageIOHandler::Transformations t)
-{
-    return t.testFlag(QImageIOHandler::TransformationRotate90);
-}
-
 } // namespace
 
 PictureResult PictureLoader::load(const QString &path, QSize boundingSize)
@@ -52,18 +47,12 @@ PictureResult PictureLoader::load(const QString &path, QSize boundingSize)
     reader.setAutoTransform(true);
 
     if (boundingSize.isValid() && !boundingSize.isEmpty()) {
-        const QSize stored = reader.size();
-        if (stored.isValid() && !stored.isEmpty()) {
-            // The bounds apply to the picture as shown; a rotated one is decoded on its side.
-            const QSize shown = swapsSides(reader.transformation()) ? stored.transposed() : stored;
-            if (shown.width() > boundingSize.width() || shown.height() > boundingSize.height()) {
-                QSize target = shown.scaled(boundingSize, Qt::KeepAspectRatio);
-                target = target.expandedTo(QSize(1, 1));
-                if (swapsSides(reader.transformation()))
-                    target.transpose();
-                reader.setScaledSize(target);
-            }
-        }
+        // With automatic transformation the reader reports, and scales to, the upright size
+        // of a picture stored on its side.
+        const QSize shown = reader.size();
+        if (shown.isValid() && !shown.isEmpty()
+            && (shown.width() > boundingSize.width() || shown.height() > boundingSize.height()))
+            reader.setScaledSize(shown.scaled(boundingSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     }
 
     PictureResult result;
