@@ -1,6 +1,7 @@
 #include "controls/TRunLabel.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -109,6 +110,8 @@ private slots:
     void staticText();
     void stylesDrawCopies_data();
     void stylesDrawCopies();
+    void picturesMatchPlainText_data();
+    void picturesMatchPlainText();
     void hugeTextStillDraws();
 };
 
@@ -623,6 +626,60 @@ void TestRunLabel::stylesDrawCopies()
     QCOMPARE(colourName(image.pixel(right, row)), rightEdge);
     // The font colour lies on top in the middle of the stem.
     QCOMPARE(colourName(image.pixel((left + right) / 2, row)), QStringLiteral("white"));
+}
+
+void TestRunLabel::picturesMatchPlainText_data()
+{
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("underline");
+    QTest::newRow("30 px raised") << 30 << int(rlRaised) << false;
+    QTest::newRow("90 px raised") << 90 << int(rlRaised) << false;
+    QTest::newRow("90 px lowered") << 90 << int(rlLowered) << false;
+    QTest::newRow("90 px underlined") << 90 << int(rlNormal) << true;
+}
+
+// Whatever the control caches or splits up, the picture is the text drawn plainly: the
+// two copies at (x, y) and (x + 2D, y + 2D), then the font colour at (x + D, y + D).
+void TestRunLabel::picturesMatchPlainText()
+{
+    QFETCH(int, pixels);
+    QFETCH(int, style);
+    QFETCH(bool, underline);
+    const QString text = QStringLiteral("Tor! Satzball");
+    QFont font = testFont(pixels);
+    font.setUnderline(underline);
+    auto label = makeShown(pixels * 8, pixels * 2);
+    label->setRFont(font);
+    label->setRText(text);
+    label->setDepth(2);
+    label->setColor(clGray);
+    label->setColorH(clWhite);
+    label->setColorS(clBlack);
+    label->setRFontColor(clYellow);
+    label->setLabelStyle(TRLabelStyle(style));
+    label->setDirection(rdStatic);
+    label->repaint();
+
+    QImage expected(label->size(), QImage::Format_RGB32);
+    expected.fill(QColor(0x80, 0x80, 0x80));
+    QPainter painter(&expected);
+    painter.setFont(font);
+    const int ascent = QFontMetrics(font).ascent();
+    const auto draw = [&](Qt::GlobalColor colour, int offset) {
+        painter.setPen(colour);
+        painter.drawText(QPoint(label->centerX() + offset, label->centerY() + offset + ascent), text);
+    };
+    if (style == rlRaised) {
+        draw(Qt::white, 0);
+        draw(Qt::black, 4);
+    } else if (style == rlLowered) {
+        draw(Qt::black, 0);
+        draw(Qt::white, 4);
+    }
+    draw(Qt::yellow, 2);
+    painter.end();
+    QCOMPARE(shot(*label), expected);
 }
 
 // A line too large to keep as one image is drawn straight into the frame instead.

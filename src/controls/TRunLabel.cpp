@@ -2,9 +2,12 @@
 
 #include "platform/FontUnits.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtMath>
 #include <algorithm>
@@ -29,6 +32,72 @@ int nearestEven(double v)
 // A cached text image above this size (bytes) is not kept; the text is then drawn
 // straight into each frame. Only an absurdly long line at a huge font gets there.
 constexpr qint64 maxTextImageBytes = 128ll * 1024 * 1024;
+
+// Qt draws glyphs taller than this (device pixels) from their outlines instead of its glyph
+// cache, and the cost of filling one outline path grows far faster than its width: a whole
+// advertising line at 112 pixels takes about 75 ms as one path, about 12 ms in pieces of a
+// few glyphs, with the same pixels.
+constexpr int outlineGlyphPixels = 64;
+constexpr qsizetype glyphsPerPiece = 4;
+
+// Draws text whose cell top-left is at (x, y), baseline one ascent below, in the pen colour.
+class LineDrawer
+{
+public:
+    LineDrawer(QPainter &painter, const QString &text, int ascent)
+        : m_painter(painter), m_text(text), m_ascent(ascent)
+    {
+        const QFont &font = painter.font();
+        const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        // Pieces would break an underline or strike-out line into segments.
+        const bool decorated = font.underline() || font.strikeOut() || font.overline();
+        if (decorated || QFontInfo(font).pixelSize() * dpr <= outlineGlyphPixels)
+            return;
+        QTextLayout layout(text, font, painter.device());
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(1e7);
+            line.setPosition(QPointF(0, 0));
+            m_layoutAscent = line.ascent();
+        }
+        layout.endLayout();
+        m_runs = layout.glyphRuns();
+        m_pieces = true;
+    }
+
+    void draw(int x, int y)
+    {
+        if (!m_pieces) {
+            m_painter.drawText(QPoint(x, y + m_ascent), m_text);
+            return;
+        }
+        // The layout's baseline is fractional; drawText puts it on the whole-pixel ascent.
+        const QPointF origin(x, y + m_ascent - m_layoutAscent);
+        for (const QGlyphRun &run : m_runs) {
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < glyphs.size(); i += glyphsPerPiece) {
+                const qsizetype n = std::min(glyphsPerPiece, glyphs.size() - i);
+                QGlyphRun piece(run);
+                piece.setGlyphIndexes(glyphs.mid(i, n));
+                piece.setPositions(positions.mid(i, n));
+                m_painter.drawGlyphRun(origin, piece);
+            }
+        }
+    }
+
+private:
+    QPainter &m_painter;
+    const QString &m_text;
+    int m_ascent;
+    bool m_pieces = false;
+    qreal m_layoutAscent = 0;
+    QList<QGlyphRun> m_runs;
+};
 
 } // namespace
 
@@ -235,10 +304,10 @@ void TRunString::drawStyledText(QPainter &painter, int x, int y) const
     painter.setFont(m_rFont);
     painter.setBackgroundMode(Qt::TransparentMode);
     const int d = m_depth;
-    // The cell's top is at y, so the baseline is one ascent below it.
+    LineDrawer line(painter, m_rText, m_ascent);
     const auto draw = [&](TColor color, int dx, int dy) {
         painter.setPen(toQColor(color));
-        painter.drawText(QPoint(x + dx, y + dy + m_ascent), m_rText);
+        line.draw(x + dx, y + dy);
     };
     if (m_labelStyle == rlRaised) {
         draw(m_colorH, 0, 0);
