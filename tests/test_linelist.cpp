@@ -104,6 +104,9 @@ void TestLineList::decodeTable_data()
                                           << QStringList{QStringLiteral("München ÄÖÜäöüß"), QStringLiteral("€ 5")};
     QTest::newRow("utf8 cut off at the end is 1252") << QByteArray("abc\xC3")
                                                      << QStringList{QStringLiteral("abcÃ")};
+    QTest::newRow("utf8 four bytes") << QByteArray("\xF0\x9F\x98\x80!") << QStringList{QStringLiteral("\U0001F600!")};
+    QTest::newRow("overlong form is 1252") << QByteArray("\xC0\xAF") << QStringList{QStringLiteral("À¯")};
+    QTest::newRow("encoded surrogate is 1252") << QByteArray("\xED\xA0\x80") << QStringList{QStringLiteral("í\u00A0€")};
     // One bad byte anywhere makes the whole file Windows-1252, also its valid-looking part.
     QTest::newRow("mostly utf8 with one 1252 byte") << QByteArray("\xC3\xBC\r\n\xFC")
                                                     << QStringList{QStringLiteral("Ã¼"), QStringLiteral("ü")};
