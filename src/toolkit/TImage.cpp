@@ -64,6 +64,7 @@ void TImage::setTransparent(bool value)
 
 void TImage::changed()
 {
+    m_keyed = QImage();
     m_cache = QPixmap();
     update();
 }
@@ -110,18 +111,21 @@ void TImage::paintEvent(QPaintEvent *)
     const QRect dest = destRect();
     if (dest.isEmpty())
         return;
-    if (m_cache.size() != dest.size()) {
-        QImage source = m_picture;
-        if (m_transparent && !source.hasAlphaChannel()) {
-            const QRgb key = source.pixel(0, source.height() - 1);
-            source = source.convertToFormat(QImage::Format_ARGB32);
-            for (int yy = 0; yy < source.height(); ++yy) {
-                auto *line = reinterpret_cast<QRgb *>(source.scanLine(yy));
-                for (int xx = 0; xx < source.width(); ++xx)
-                    if ((line[xx] & 0xFFFFFFu) == (key & 0xFFFFFFu))
+    if (m_keyed.isNull()) {
+        m_keyed = m_picture;
+        if (m_transparent && !m_keyed.hasAlphaChannel()) {
+            const QRgb key = m_keyed.pixel(0, m_keyed.height() - 1) & 0xFFFFFFu;
+            m_keyed = m_keyed.convertToFormat(QImage::Format_ARGB32);
+            for (int yy = 0; yy < m_keyed.height(); ++yy) {
+                auto *line = reinterpret_cast<QRgb *>(m_keyed.scanLine(yy));
+                for (int xx = 0; xx < m_keyed.width(); ++xx)
+                    if ((line[xx] & 0xFFFFFFu) == key)
                         line[xx] = 0;
             }
         }
+    }
+    if (m_cache.size() != dest.size()) {
+        QImage source = m_keyed;
         if (source.size() != dest.size())
             source = source.scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         m_cache = QPixmap::fromImage(source);

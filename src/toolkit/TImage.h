@@ -44,7 +44,8 @@ private:
     void changed();
 
     QImage m_picture;
-    QPixmap m_cache; // the picture as drawn: made transparent and scaled to m_cache's size
+    QImage m_keyed;  // the picture with its transparent colour cleared, made on first paint
+    QPixmap m_cache; // m_keyed scaled to the destination, remade when that size changes
     bool m_stretch = false;
     bool m_proportional = false;
     bool m_center = false;
