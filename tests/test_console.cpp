@@ -1,3 +1,4 @@
+#include "app/BranteloApplication.h"
 #include "app/BuiltInPictures.h"
 #include "app/TFormCtrl.h"
 #include "app/TSpinButton.h"
@@ -506,6 +507,42 @@ private slots:
         QVERIFY(w.c().ControlWindow->isChecked());
         const QRect outer = w.c().frameGeometry();
         QCOMPARE(QCursor::pos(), QPoint(outer.left() + outer.width() / 2 + 2, outer.top() + 86));
+    }
+
+    void windowToggleBringsTheOtherWindow()
+    {
+        Windows w;
+        w.c().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.c()));
+        w.c().ControlWindowClick();
+        QVERIFY(QTest::qWaitForWindowActive(&w.b()));
+        QVERIFY(!w.c().ControlWindow->isChecked());
+        QCursor::setPos(0, 0);
+        w.c().ControlWindowClick();
+        QVERIFY(QTest::qWaitForWindowActive(&w.c()));
+        QVERIFY(w.c().ControlWindow->isChecked());
+        // Taking over from the scoreboard runs the console's activation: the pointer moves.
+        const QRect outer = w.c().frameGeometry();
+        QTRY_COMPARE(QCursor::pos(), QPoint(outer.left() + outer.width() / 2 + 2, outer.top() + 86));
+    }
+
+    void programWindowsComeAndGoInOrder()
+    {
+        TestServices t;
+        t.monitors.screens = {QRect(0, 0, 1280, 1024), QRect(1280, 0, 1920, 1080)};
+        QStringList destroyed;
+        {
+            BranteloApplication app(t.services());
+            app.start();
+            QVERIFY(app.scoreboard()->isVisible());
+            QCOMPARE(app.scoreboard()->geometry(), QRect(0, 0, 1280, 1024));
+            QVERIFY(!app.infoDialog()->isVisible());
+            QCOMPARE(app.console()->scoreboard(), app.scoreboard());
+            QCOMPARE(app.scoreboard()->Label2->caption(), t.clock.text);
+            QObject::connect(app.scoreboard(), &QObject::destroyed, [&] { destroyed << QStringLiteral("scoreboard"); });
+            QObject::connect(app.console(), &QObject::destroyed, [&] { destroyed << QStringLiteral("console"); });
+        }
+        QCOMPARE(destroyed, (QStringList{"scoreboard", "console"}));
     }
 
     void closeAsksGameOver()
