@@ -93,6 +93,8 @@ private slots:
         QCOMPARE(w.c().windowTitle(), QStringLiteral("Brantelo 0.92"));
         QCOMPARE(w.c().LabelC1->caption(), QStringLiteral("0"));
         QCOMPARE(w.c().LabelTaym->caption(), QStringLiteral(":"));
+        QCOMPARE(w.b().Label5->caption(), QStringLiteral(":"));
+        QVERIFY(!w.b().Label5->isHidden());
         QCOMPARE(w.c().LabelNameCommands1->caption(), QStringLiteral("HEIM"));
         QCOMPARE(w.c().LabelNameCommands2->caption(), QStringLiteral("GAST"));
         QCOMPARE(w.c().LabelTime->caption(), w.t.clock.text);
@@ -507,6 +509,21 @@ private slots:
         QVERIFY(w.c().ControlWindow->isChecked());
         const QRect outer = w.c().frameGeometry();
         QCOMPARE(QCursor::pos(), QPoint(outer.left() + outer.width() / 2 + 2, outer.top() + 86));
+    }
+
+    void ovalButtons()
+    {
+        Windows w;
+        // Only the oval takes clicks: a corner of the box is outside it.
+        QTest::mouseClick(w.c().OvalButton1, Qt::LeftButton, {}, QPoint(1, 1));
+        QCOMPARE(w.c().OvalButton1->caption(), QStringLiteral("0"));
+        // The cyclic switch is a two-state button: each click toggles it.
+        OvalButton *cyclic = w.c().OBC;
+        QVERIFY(!cyclic->isChecked());
+        w.clickTimes(cyclic, 1);
+        QVERIFY(cyclic->isChecked());
+        w.clickTimes(cyclic, 1);
+        QVERIFY(!cyclic->isChecked());
     }
 
     void windowToggleBringsTheOtherWindow()
