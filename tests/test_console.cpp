@@ -562,6 +562,32 @@ private slots:
         QCOMPARE(destroyed, (QStringList{"scoreboard", "console"}));
     }
 
+    void gameOverEndsTheProgramWithZero()
+    {
+        TestServices t;
+        t.prompts.confirmAnswers = {false, true};
+        BranteloApplication app(t.services());
+        app.start();
+        int asked = 0;
+        QTimer::singleShot(20, [&] {
+            QVERIFY(app.console()->isVisible()); // the loop has shown the console
+            app.console()->close();            // Cancel: it goes on
+            ++asked;
+            QTimer::singleShot(10, [&] {
+                QVERIFY(app.console()->isVisible());
+                app.console()->close(); // OK: the loop ends
+                ++asked;
+            });
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        guard.start(5000);
+        QCOMPARE(app.exec(), 0);
+        QCOMPARE(asked, 2);
+        QCOMPARE(t.prompts.questions.size(), 2);
+    }
+
     void closeAsksGameOver()
     {
         Windows w;

@@ -28,7 +28,10 @@ BranteloApplication::~BranteloApplication()
 void BranteloApplication::start()
 {
     m_console = new TFormCtrl(m_services);
-    QObject::connect(m_console, &TFormCtrl::closeAccepted, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // exit(), not quit(): quit() would ask every window to close first, and the scoreboard
+    // refuses by design.
+    QObject::connect(m_console, &TFormCtrl::closeAccepted, qApp, [] { QCoreApplication::exit(0); },
+                     Qt::QueuedConnection);
 
     m_info = new TFormInfo(m_console);
     m_console->setInfoDialog(m_info);
