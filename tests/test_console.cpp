@@ -16,6 +16,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -541,6 +542,22 @@ private slots:
         // Taking over from the scoreboard runs the console's activation: the pointer moves.
         const QRect outer = w.c().frameGeometry();
         QTRY_COMPARE(QCursor::pos(), QPoint(outer.left() + outer.width() / 2 + 2, outer.top() + 86));
+    }
+
+    void popupMenuIsNoChangeOfWindow()
+    {
+        Windows w;
+        w.c().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.c()));
+        QCursor::setPos(3, 3);
+        w.c().PopupMenu1->popup(w.c().mapToGlobal(QPoint(300, 400)));
+        QVERIFY(QTest::qWaitForWindowExposed(w.c().PopupMenu1));
+        QTRY_VERIFY(QGuiApplication::focusWindow() != w.c().windowHandle());
+        w.c().PopupMenu1->close();
+        w.c().activateWindow(); // the focus comes back from the menu
+        QTRY_COMPARE(QGuiApplication::focusWindow(), w.c().windowHandle());
+        QTest::qWait(5);
+        QCOMPARE(QCursor::pos(), QPoint(3, 3));
     }
 
     void programWindowsComeAndGoInOrder()

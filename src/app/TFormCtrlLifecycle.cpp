@@ -171,6 +171,11 @@ void TFormCtrl::onFocusWindowChanged(QWindow *window)
 {
     if (!window)
         return; // the application lost the focus; what counts is where it comes back
+    // Pop-up menus and drop-down lists take the focus for a moment; closing one is no change
+    // of the active window.
+    const Qt::WindowType type = window->type();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen)
+        return;
     const bool console = window == windowHandle();
     if (console && m_lastFocusWindow != window)
         FormActivate();
