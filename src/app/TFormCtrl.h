@@ -243,6 +243,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -258,6 +259,7 @@ private:
     void connectElements();
     void loadBackground();
     void applyOuterBounds();
+    void frameMayHaveChanged();
     // The work of the two checkable commands once their check mark is set.
     void applyClockOption(bool checked);
     void bringWindowToFront(bool console);
@@ -276,4 +278,6 @@ private:
     QRect m_outerBounds = kDesignBounds;
     QPointer<QWindow> m_lastFocusWindow;
     bool m_destroyed = false;
+    QSize m_appliedFrame{0, 0};
+    bool m_applyingFrame = false;
 };

@@ -231,6 +231,27 @@ void TFormCtrl::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     FormResize();
+    frameMayHaveChanged();
+}
+
+void TFormCtrl::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    frameMayHaveChanged();
+}
+
+void TFormCtrl::frameMayHaveChanged()
+{
+    // A window manager tells the frame only some time after the first show: the outer
+    // bounds are applied again once, when the frame becomes known.
+    if (!isVisible() || m_applyingFrame)
+        return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame == m_appliedFrame)
+        return;
+    m_applyingFrame = true;
+    applyOuterBounds();
+    m_applyingFrame = false;
 }
 
 QRect TFormCtrl::outerBounds() const
@@ -250,6 +271,7 @@ void TFormCtrl::applyOuterBounds()
     QSize frame(0, 0);
     if (isVisible())
         frame = frameGeometry().size() - geometry().size();
+    m_appliedFrame = frame;
     setMinimumSize(kMinimumOuterSize - frame);
     move(m_outerBounds.topLeft());
     resize((m_outerBounds.size() - frame).expandedTo(minimumSize()));
