@@ -348,7 +348,10 @@ void TestPlatform::tickSourceIncreases()
 void TestPlatform::clockUsesTheShortTimeFormat()
 {
     const QString text = SystemClock().shortTime();
-    const QTime parsed = QLocale::system().toTime(text, QLocale::ShortFormat);
+    // Without a locale of its own the clock still shows hours and minutes, no seconds.
+    const bool cLocale = QLocale::system().language() == QLocale::C;
+    const QTime parsed = cLocale ? QTime::fromString(text, QStringLiteral("HH:mm"))
+                                 : QLocale::system().toTime(text, QLocale::ShortFormat);
     QVERIFY2(parsed.isValid(), qPrintable(text));
     QVERIFY(qAbs(parsed.secsTo(QTime::currentTime())) < 120 || qAbs(parsed.secsTo(QTime::currentTime())) > 86000);
 }

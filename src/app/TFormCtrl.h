@@ -29,6 +29,8 @@ class TLabel3D;
 class TPanel;
 class TSpinButton;
 class TitlePanel;
+class TickerController;
+class CommandKeys;
 
 // The operator console: the main window. It owns the match state, the settings record, the
 // clock and the countdown and every command, and writes every figure straight into its own
@@ -98,6 +100,11 @@ public:
     void loadTeamNames();
     // Run-time keys of the point, serve and side-change commands (start-up step 13).
     void installShortcuts();
+    // The four keys that add a point ("1", "2", keypad 1, keypad 2) off while the line editor
+    // has the focus, so digits can be typed there; back on when it loses it.
+    void setPointKeysEnabled(bool enabled);
+    // The running-text list and its commands.
+    TickerController *ticker() const { return m_ticker; }
 
     // ---- the match ----
     void LabelCClick(QObject *sender);
@@ -270,6 +277,8 @@ private:
     void placeServeMarker();
 
     Services m_services;
+    TickerController *m_ticker = nullptr;
+    CommandKeys *m_commandKeys = nullptr;
     QPointer<TFormTablo> FormTablo;
     QPointer<TFormInfo> FormInfo;
     QString m_settingsKey;

@@ -1,6 +1,7 @@
 // The console's start and end, its role beside the scoreboard, the window bounds and the
 // title strip's in-place editor.
 #include "app/TFormCtrl.h"
+#include "ticker/TickerController.h"
 
 #include "app/TitlePanel.h"
 #include "controls/TLabel3D.h"
@@ -43,6 +44,10 @@ TFormCtrl::TFormCtrl(const Services &services, QWidget *parent)
     createMenus();
     createTimers();
     connectElements();
+    m_ticker = new TickerController(tickerWidgets(), m_services, [this] { return Settings.Speed; }, this);
+    m_ticker->attach();
+    connect(m_ticker, &TickerController::editFocusChanged, this,
+            [this](bool editing) { setPointKeysEnabled(!editing); });
     FormResize();
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TFormCtrl::onFocusWindowChanged);
@@ -102,15 +107,15 @@ void TFormCtrl::writeConsoleSettings()
 
 bool TFormCtrl::loadRunningText()
 {
-    // Filled by the running-text work: "Werbung.txt" into ListStr, the first line selected.
-    return false;
+    // "Werbung.txt" into ListStr, the first line selected; a failure is silent.
+    return m_ticker->loadAtStartup();
 }
 
 bool TFormCtrl::saveRunningText()
 {
-    // Filled by the running-text work: ListStr into "Werbung.txt"; false after a reported
-    // failure, which keeps the settings from being written as well.
-    return true;
+    // ListStr into "Werbung.txt"; false after a reported failure, which keeps the settings
+    // from being written as well.
+    return m_ticker->saveAtClose();
 }
 
 void TFormCtrl::loadTeamNames()
@@ -135,6 +140,7 @@ void TFormCtrl::setScoreboard(TFormTablo *scoreboard)
     // The check mark of "Window" tells which window was activated last.
     connect(scoreboard, &TFormTablo::activated, this, [this] { ControlWindow->setChecked(false); });
     scoreboard->setVersionCaption(windowTitle());
+    m_ticker->setRunLabel(scoreboard->RunLabel);
     TimerTimer();
     scoreboard->Label2->setVisible(Time1->isChecked());
 }

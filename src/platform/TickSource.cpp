@@ -13,5 +13,10 @@ std::uint32_t SystemTickSource::ticks() const
 
 QString SystemClock::shortTime() const
 {
-    return QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat);
+    const QLocale locale = QLocale::system();
+    // The C locale (no LANG set, as on a bare hall PC or in a service) has no short format of
+    // its own and would show seconds, which the clock refreshes only every 10 s.
+    if (locale.language() == QLocale::C)
+        return QTime::currentTime().toString(QStringLiteral("HH:mm"));
+    return locale.toString(QTime::currentTime(), QLocale::ShortFormat);
 }
