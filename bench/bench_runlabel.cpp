@@ -5,6 +5,8 @@
 
 #include "controls/TRunLabel.h"
 
+#include "platform/TextRendering.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -126,6 +128,7 @@ int main(int argc, char **argv)
     // the cost of handing each frame to a display server).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareTextRendering();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -6,16 +6,14 @@
 #include "platform/Prompts.h"
 #include "platform/Services.h"
 #include "platform/SoundPlayer.h"
+#include "platform/TextRendering.h"
 #include "platform/TickSource.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
-    // Qt draws glyphs above 64 pixels as outlines on every paint; the scoreboard's figures and
-    // the running text on a large screen are far bigger, so let the glyph cache hold them.
-    if (!qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE"))
-        qputenv("QT_MAX_CACHED_GLYPH_SIZE", "512");
+    prepareTextRendering();
     QApplication app(argc, argv);
     app.setWindowIcon(programIcon());
 
