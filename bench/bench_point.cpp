@@ -6,7 +6,6 @@
 #include "platform/Monitors.h"
 #include "platform/Prompts.h"
 #include "platform/SoundPlayer.h"
-#include "platform/TextRendering.h"
 #include "platform/TickSource.h"
 
 #include <QAction>
@@ -103,7 +102,6 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    prepareTextRendering();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -5,8 +5,6 @@
 
 #include "controls/TRunLabel.h"
 
-#include "platform/TextRendering.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -128,7 +126,6 @@ int main(int argc, char **argv)
     // the cost of handing each frame to a display server).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    prepareTextRendering();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -2,8 +2,6 @@
 #include "controls/TLabel3D.h"
 #include "display/TFormTablo.h"
 
-#include "platform/TextRendering.h"
-
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
@@ -76,7 +74,6 @@ BENCHMARK(BM_Grab_1920x1080)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Rep
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    prepareTextRendering();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -6,14 +6,12 @@
 #include "platform/Prompts.h"
 #include "platform/Services.h"
 #include "platform/SoundPlayer.h"
-#include "platform/TextRendering.h"
 #include "platform/TickSource.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
-    prepareTextRendering();
     QApplication app(argc, argv);
     app.setWindowIcon(programIcon());
 
