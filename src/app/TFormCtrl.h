@@ -246,6 +246,8 @@ public:
 signals:
     // The operator confirmed "Game Over?": the application ends.
     void closeAccepted();
+    // The console's settings went to the store (at the end, after the running-text lines).
+    void consoleSettingsWritten();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

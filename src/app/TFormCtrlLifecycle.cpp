@@ -103,6 +103,7 @@ void TFormCtrl::writeConsoleSettings()
 {
     // Filled by the settings store: writes the console's values, the window's outer bounds
     // (outerBounds()) and the current height of Panel1.
+    emit consoleSettingsWritten();
 }
 
 bool TFormCtrl::loadRunningText()
