@@ -102,6 +102,8 @@ private slots:
     void blankCaptionDrawsNothing();
     void accelerators();
     void clickNeedsLeftPressAndReleaseInside();
+    void largeTextShowsEveryChange_data();
+    void largeTextShowsEveryChange();
 };
 
 void TestLabel3D::defaults()
@@ -578,6 +580,44 @@ void TestLabel3D::clickNeedsLeftPressAndReleaseInside()
     QTest::mousePress(board.label, Qt::LeftButton, {}, QPoint(30, 15));
     QTest::mouseRelease(board.label, Qt::LeftButton, {}, QPoint(70, 15));
     QCOMPARE(clicks.count(), 1);
+}
+
+// Text above the glyph cache's size is drawn once and copied afterwards; whatever changes,
+// the label must show the same as a label that had the new look from the start.
+void TestLabel3D::largeTextShowsEveryChange_data()
+{
+    QTest::addColumn<std::function<void(TLabel3D *)>>("change");
+    const auto row = [](const char *name, std::function<void(TLabel3D *)> change) {
+        QTest::newRow(name) << change;
+    };
+    row("caption set on the base label", [](TLabel3D *l) { l->setText(QStringLiteral("9")); });
+    row("caption", [](TLabel3D *l) { l->setCaption(QStringLiteral("17")); });
+    row("font colour", [](TLabel3D *l) { l->setFontColor(clAqua); });
+    row("font", [](TLabel3D *l) { l->setFont(testFont(90)); });
+    row("disabled", [](TLabel3D *l) { l->setEnabled(false); });
+    row("shadow directions", [](TLabel3D *l) { l->setShadowNapr(255); });
+    row("size", [](TLabel3D *l) { l->resize(l->width() - 30, l->height()); });
+}
+
+void TestLabel3D::largeTextShowsEveryChange()
+{
+    QFETCH(std::function<void(TLabel3D *)>, change);
+    const auto bigBoard = [](Board &b) {
+        b.label->setFont(testFont(120));
+        b.label->setTextAlignment(taCenter);
+        b.label->setCaption(QStringLiteral("8"));
+    };
+    Board changed(QSize(200, 150));
+    bigBoard(changed);
+    const QImage before = changed.image();
+    change(changed.label);
+    const QImage after = changed.image();
+
+    Board fresh(QSize(200, 150));
+    bigBoard(fresh);
+    change(fresh.label);
+    QVERIFY(after != before);
+    QVERIFY2(after == fresh.image(), qPrintable(firstDifference(after, fresh.image())));
 }
 
 QTEST_MAIN(TestLabel3D)

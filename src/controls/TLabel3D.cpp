@@ -136,9 +136,47 @@ QRect TLabel3D::drawText3D(QPainter &painter, const QRect &rect, int flags, bool
     return draw(rect, isEnabled() ? m_fontColor : clGrayText);
 }
 
+namespace {
+// Qt's glyph cache holds glyphs up to this many pixels; larger ones are drawn as outlines.
+constexpr int kCachedGlyphLimit = 64;
+} // namespace
+
+TLabel3D::LookKey TLabel3D::lookKey() const
+{
+    LookKey key;
+    key.size = size();
+    key.dpr = devicePixelRatioF();
+    key.caption = text();
+    key.font = font();
+    key.colors = {m_firstColor, m_lastColor, m_highLightColor, m_shadowColor, m_borderColor, m_fontColor, color()};
+    key.values = {m_fillGradient, m_gradientOrientation, m_bevel, m_shadowSize, m_borderWidth,
+                  m_borderStyle,  m_shadowNapr | (m_transparent << 8), m_alignment | (m_layout << 4),
+                  m_showAccelChar | (isEnabled() << 1), wordWrap()};
+    return key;
+}
+
 void TLabel3D::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (font().pixelSize() <= kCachedGlyphLimit) {
+        m_cache = QImage();
+        paintLabel(painter);
+        return;
+    }
+    LookKey key = lookKey();
+    if (m_cache.isNull() || !(key == m_cacheKey)) {
+        m_cache = QImage((QSizeF(size()) * key.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_cache.setDevicePixelRatio(key.dpr);
+        m_cache.fill(Qt::transparent);
+        QPainter cachePainter(&m_cache);
+        paintLabel(cachePainter);
+        m_cacheKey = std::move(key);
+    }
+    painter.drawImage(0, 0, m_cache);
+}
+
+void TLabel3D::paintLabel(QPainter &painter) const
+{
     QRect r = rect();
 
     switch (m_borderStyle) {

@@ -2,7 +2,10 @@
 
 #include "platform/Colors.h"
 
+#include <QFont>
+#include <QImage>
 #include <QLabel>
+#include <array>
 #include <cstdint>
 
 enum TLabel3DBevel { blNone, blLowered, blRaised, blShadow };
@@ -88,6 +91,20 @@ private:
     // Draws the caption with the bevel passes into `rect`, or, with `measure`, draws nothing
     // and returns the extent of the final text call (top-left at `rect`'s top-left).
     QRect drawText3D(QPainter &painter, const QRect &rect, int flags, bool measure) const;
+    void paintLabel(QPainter &painter) const;
+
+    // Everything the picture depends on; the cached picture is reused while it stays equal.
+    struct LookKey
+    {
+        QSize size;
+        qreal dpr = 1;
+        QString caption;
+        QFont font;
+        std::array<TColor, 7> colors{};
+        std::array<int, 10> values{};
+        bool operator==(const LookKey &) const = default;
+    };
+    LookKey lookKey() const;
 
     TColor m_firstColor = clWhite;
     TColor m_lastColor = clTeal;
@@ -111,4 +128,8 @@ private:
     bool m_showAccelChar = true;
     bool m_pressed = false;
     int m_repaintRequests = 0;
+    // Text larger than Qt's glyph cache is drawn as outlines, several times per bevel: such a
+    // label keeps its picture and repaints by copying it unless something it shows changed.
+    QImage m_cache;
+    LookKey m_cacheKey;
 };
