@@ -1,0 +1,455 @@
+// The operator's keys as a person presses them: through the window system into whichever of
+// the two windows is active, with the focus where the operator left it.
+#include "app/BranteloApplication.h"
+#include "app/TFormCtrl.h"
+#include "app/TitlePanel.h"
+#include "controls/TLabel3D.h"
+#include "controls/TRunLabel.h"
+#include "dialogs/TFormInfo.h"
+#include "display/TFormTablo.h"
+#include "support/FakeServices.h"
+#include "toolkit/OvalButton.h"
+#include "toolkit/TShape.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMap>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using State = QMap<QString, QString>;
+
+namespace {
+
+// Expected changes in the form changesSince() gives them.
+QString changes(QStringList list)
+{
+    list.sort();
+    return list.join(QStringLiteral("; "));
+}
+
+// The whole program on the fakes, started as main() starts it, the console shown, and a match
+// under way: set 1 won by the left team, 3 : 2 in the second set.
+struct Program
+{
+    explicit Program(bool withHelpFile = false)
+    {
+        t.monitors.screens = {QRect(0, 0, 1024, 768)};
+        writeFile(t.startDir + QStringLiteral("/Werbung.txt"), "Hallo Halle\nZweite Zeile\n");
+        if (withHelpFile)
+            writeFile(t.paths.helpFile(), "help");
+        app = std::make_unique<BranteloApplication>(t.services());
+        app->start();
+        c().show();
+        c().mP1->trigger();
+        for (QAction *point : {c().N111, c().N111, c().N111, c().N211, c().N211})
+            point->trigger();
+        t.sound.played.clear();
+    }
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    TFormCtrl &c() const { return *app->console(); }
+    TFormTablo &b() const { return *app->scoreboard(); }
+    QWidget *window(const QString &name) const
+    {
+        return name == QLatin1String("scoreboard") ? static_cast<QWidget *>(&b()) : &c();
+    }
+
+    static bool activate(QWidget *w)
+    {
+        w->raise();
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    }
+
+    // A key as the window system delivers it to the active window: shortcuts first, then the
+    // focused element.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(QGuiApplication::focusWindow(), key, modifiers);
+    }
+
+    // Everything a key could change that the operator sees, on both windows and at the seams.
+    State state() const
+    {
+        const auto lamp = [](const TShape *s) { return s->brushColor() == clLime ? "on" : "off"; };
+        const auto onOff = [](bool b) { return QString::fromLatin1(b ? "on" : "off"); };
+        const TShape *marker = b().Shape;
+        const TLabel3D *setNumber = b().Label5;
+        const TRunLabel *run = b().RunLabel;
+        const QWidget *active = QApplication::activeWindow();
+        State s;
+        s[QStringLiteral("Label5L")] = b().Label5L->caption();
+        s[QStringLiteral("LabelC1")] = c().LabelC1->caption();
+        s[QStringLiteral("Label5R")] = b().Label5R->caption();
+        s[QStringLiteral("LabelC2")] = c().LabelC2->caption();
+        s[QStringLiteral("LabelPart1")] = b().LabelPart1->caption();
+        s[QStringLiteral("LabelPart2")] = b().LabelPart2->caption();
+        s[QStringLiteral("Label3Dp1")] = c().Label3Dp1->caption();
+        s[QStringLiteral("Label3Dp2")] = c().Label3Dp2->caption();
+        s[QStringLiteral("Label5")] = setNumber->caption() + (setNumber->isHidden() ? QStringLiteral(" hidden") : QString());
+        s[QStringLiteral("LabelTaym")] = c().LabelTaym->caption();
+        s[QStringLiteral("lamps1")] = QStringLiteral("%1 %2").arg(lamp(b().Shape1_1), lamp(b().Shape1_2));
+        s[QStringLiteral("lamps2")] = QStringLiteral("%1 %2").arg(lamp(b().Shape2_1), lamp(b().Shape2_2));
+        s[QStringLiteral("OvalButton1")] = c().OvalButton1->caption();
+        s[QStringLiteral("OvalButton2")] = c().OvalButton2->caption();
+        s[QStringLiteral("Shape")] = marker->isHidden() ? QStringLiteral("hidden")
+                                     : marker->geometry().center().x() < setNumber->geometry().center().x()
+                                         ? QStringLiteral("left")
+                                         : QStringLiteral("right");
+        s[QStringLiteral("names")] = c().LabelNameCommands1->caption() + QStringLiteral(" - ")
+                                     + c().LabelNameCommands2->caption();
+        s[QStringLiteral("Label2")] = b().Label2->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown");
+        s[QStringLiteral("Time")] = onOff(c().mTime1->isChecked()) + QLatin1Char('/') + onOff(c().Time1->isChecked());
+        s[QStringLiteral("RunLabel")] = run->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown ") + run->rText();
+        s[QStringLiteral("Window")] = onOff(c().ControlWindow->isChecked());
+        s[QStringLiteral("active")] = active == &c() ? QStringLiteral("console")
+                                      : active == &b() ? QStringLiteral("scoreboard")
+                                      : active ? active->objectName() : QStringLiteral("none");
+        s[QStringLiteral("sounds")] = t.sound.played.join(QLatin1Char(','));
+        s[QStringLiteral("beeps")] = QString::number(t.sound.beeps);
+        s[QStringLiteral("help")] = QStringList(t.help.openedFiles).replaceInStrings(t.paths.helpFile(), QStringLiteral("<help>")).join(QLatin1Char(','));
+        s[QStringLiteral("errors")] = t.prompts.errors().replaceInStrings(QDir::toNativeSeparators(t.paths.helpFile()), QStringLiteral("<help>")).join(QLatin1Char(','));
+        QStringList questions;
+        for (const FakePrompts::Question &q : t.prompts.questions)
+            questions << q.text;
+        s[QStringLiteral("questions")] = questions.join(QLatin1Char(','));
+        s[QStringLiteral("fileRequests")] = QString::number(t.prompts.fileRequests.size());
+        s[QStringLiteral("modal")] = modalSeen;
+        return s;
+    }
+
+    // "name=value" for every entry that differs from `before`, in name order, one string so
+    // that a failure shows all of them.
+    QString changesSince(const State &before) const
+    {
+        const State now = state();
+        QStringList changes;
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            if (before.value(it.key()) != it.value())
+                changes << it.key() + QLatin1Char('=') + it.value();
+        }
+        return changes.join(QStringLiteral("; "));
+    }
+
+    // While armed, a modal dialog that opens is noted (its name, and whether it is centred
+    // over the console), `whileOpen` runs in it, and it is closed.
+    // The window manager gives the keyboard back to the window that had it before.
+    void closeModalDialogs(std::function<void()> whileOpen = {})
+    {
+        m_whileOpen = std::move(whileOpen);
+        m_activeBefore = QApplication::activeWindow();
+        m_closer.setInterval(0);
+        QObject::connect(&m_closer, &QTimer::timeout, &m_closer, [this] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            m_closer.stop();
+            const QPoint offset = dialog->frameGeometry().center() - c().frameGeometry().center();
+            modalSeen = dialog->objectName()
+                        + (offset.manhattanLength() <= 2 ? QStringLiteral(" centred") : QStringLiteral(" elsewhere"));
+            if (m_whileOpen) {
+                QTRY_VERIFY(QApplication::activeWindow() == dialog);
+                m_whileOpen();
+            }
+            dialog->reject();
+            if (m_activeBefore)
+                m_activeBefore->activateWindow();
+        });
+        m_closer.start();
+    }
+
+    TestServices t;
+    std::unique_ptr<BranteloApplication> app;
+    QString modalSeen;
+    QTimer m_closer;
+    std::function<void()> m_whileOpen;
+    QPointer<QWidget> m_activeBefore;
+};
+
+} // namespace
+
+class TestKeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void eachCommandKeyFromEitherWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("helpFile");
+        QTest::addColumn<QStringList>("expected");
+
+        const auto both = [](const char *name, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                             const QStringList &expected, bool helpFile = false) {
+            for (const char *window : {"console", "scoreboard"}) {
+                QTest::addRow("%s in the %s", name, window)
+                    << QString::fromLatin1(window) << int(key) << int(modifiers) << helpFile << expected;
+            }
+        };
+        const Qt::KeyboardModifiers none;
+        const QStringList pointsCleared{"LabelC1=0", "LabelC2=0", "Label5L=0", "Label5R=0"};
+
+        both("F1 without a help file", Qt::Key_F1, none, {"errors=Die Hilfedatei wurde nicht gefunden:\n<help>"});
+        both("F1", Qt::Key_F1, none, {"help=<help>"}, true);
+        both("F2", Qt::Key_F2, none, {});
+        both("F3", Qt::Key_F3, none, {"modal=FormInfo centred"});
+        both("F5", Qt::Key_F5, none, {"sounds=Auszeit.wav"});
+        both("F6", Qt::Key_F6, none, {"Label5=2", "LabelTaym=2"});
+        both("F7", Qt::Key_F7, none, {"Label2=hidden", "Time=off/off"});
+        both("F8", Qt::Key_F8, none,
+             QStringList{"Label3Dp1=0", "Label5=: hidden", "LabelPart1=0", "LabelTaym=:", "beeps=1",
+                         "questions=Reset GAME?"} + pointsCleared);
+        both("F9", Qt::Key_F9, none, {"RunLabel=shown Hallo Halle"});
+        both("F10", Qt::Key_F10, none, {"RunLabel=shown Hallo Halle"});
+        both("F11", Qt::Key_F11, none,
+             QStringList{"Label3Dp1=2", "LabelPart1=2", "Label5=2", "LabelTaym=2"} + pointsCleared);
+        both("F12", Qt::Key_F12, none,
+             QStringList{"Label3Dp2=1", "LabelPart2=1", "Label5=2", "LabelTaym=2"} + pointsCleared);
+        both("1", Qt::Key_1, none, {"LabelC1=4", "Label5L=4"});
+        both("keypad 1", Qt::Key_1, Qt::KeypadModifier, {"LabelC1=4", "Label5L=4"});
+        both("2", Qt::Key_2, none, {"LabelC2=3", "Label5R=3"});
+        both("keypad 2", Qt::Key_2, Qt::KeypadModifier, {"LabelC2=3", "Label5R=3"});
+        both("Ctrl+1", Qt::Key_1, Qt::ControlModifier, {"LabelC1=2", "Label5L=2"});
+        both("Ctrl+2", Qt::Key_2, Qt::ControlModifier, {"LabelC2=1", "Label5R=1"});
+        // With Num Lock off as well: these two keys send the same either way.
+        both("keypad *", Qt::Key_Asterisk, Qt::KeypadModifier, {"Shape=left"});
+        both("keypad /", Qt::Key_Slash, Qt::KeypadModifier,
+             {"names=GAST - HEIM", "LabelC1=2", "Label5L=2", "LabelC2=3", "Label5R=3", "LabelPart1=0",
+              "LabelPart2=1", "Label3Dp1=0", "Label3Dp2=1"});
+        both("Alt+1", Qt::Key_1, Qt::AltModifier, {"OvalButton1=1", "lamps1=on off"});
+        both("Alt+2", Qt::Key_2, Qt::AltModifier, {"OvalButton2=1", "lamps2=on off"});
+        QTest::addRow("Ctrl+W in the console") << "console" << int(Qt::Key_W) << int(Qt::ControlModifier) << false
+                                               << QStringList{"Window=off", "active=scoreboard"};
+        QTest::addRow("Ctrl+W in the scoreboard") << "scoreboard" << int(Qt::Key_W) << int(Qt::ControlModifier) << false
+                                                  << QStringList{"Window=on", "active=console"};
+    }
+    void eachCommandKeyFromEitherWindow()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, helpFile);
+        QFETCH(QStringList, expected);
+        Program p(helpFile);
+        QVERIFY(Program::activate(p.window(window)));
+        p.t.prompts.confirmAnswers = {true}; // "Reset GAME?" is answered OK
+        const State before = p.state();
+
+        p.closeModalDialogs();
+        Program::press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        QTRY_COMPARE(p.changesSince(before), changes(expected));
+        // The window that had the keyboard keeps it, except for the window switch.
+        if (key != Qt::Key_W)
+            QCOMPARE(QApplication::activeWindow(), p.window(window));
+    }
+
+    void noShortcut_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        const auto both = [](const char *name, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            for (const char *window : {"console", "scoreboard"})
+                QTest::addRow("%s in the %s", name, window) << QString::fromLatin1(window) << int(key) << int(modifiers);
+        };
+        both("Shift+1", Qt::Key_1, Qt::ShiftModifier);
+        both("Shift+1 as the layout sends it", Qt::Key_Exclam, Qt::ShiftModifier);
+        both("Ctrl+Alt+1", Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+        both("Ctrl+Alt+2", Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
+        both("Shift+F8", Qt::Key_F8, Qt::ShiftModifier);
+        // Num Lock off: the keypad's 1 and 2 are End and Down.
+        both("keypad 1 with Num Lock off", Qt::Key_End, Qt::KeypadModifier);
+        both("keypad 2 with Num Lock off", Qt::Key_Down, Qt::KeypadModifier);
+    }
+    void noShortcut()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Program p;
+        QVERIFY(Program::activate(p.window(window)));
+        p.t.prompts.confirmAnswers = {true};
+        const State before = p.state();
+        Program::press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::qWait(5);
+        QCOMPARE(p.changesSince(before), QString());
+    }
+
+    void titleEditorLetsThePointKeysAct()
+    {
+        Program p;
+        QVERIFY(Program::activate(&p.c()));
+        QTest::mouseClick(p.c().PanelTitle, Qt::LeftButton);
+        QLineEdit *editor = p.c().eTitle;
+        QVERIFY(editor->hasFocus());
+        const QString text = editor->text();
+        const State before = p.state();
+
+        for (auto [key, modifiers] : {std::pair(Qt::Key_1, Qt::KeyboardModifiers()), std::pair(Qt::Key_2, Qt::KeyboardModifiers()),
+                                      std::pair(Qt::Key_1, Qt::KeyboardModifiers(Qt::KeypadModifier)),
+                                      std::pair(Qt::Key_Asterisk, Qt::KeyboardModifiers(Qt::KeypadModifier))})
+            Program::press(key, modifiers);
+
+        QCOMPARE(p.changesSince(before), changes(QStringList{"LabelC1=5", "LabelC2=3", "Label5L=5", "Label5R=3", "Shape=left"}));
+        QCOMPARE(editor->text(), text);
+        QVERIFY(editor->hasFocus());
+        // Other keys still type.
+        Program::press(Qt::Key_A);
+        QCOMPARE(editor->text(), text + QLatin1Char('a'));
+    }
+
+    void lineEditorTypesDigitsButKeepsTheOtherKeys()
+    {
+        Program p;
+        QVERIFY(Program::activate(&p.c()));
+        QLineEdit *editor = p.c().Edit1;
+        editor->setFocus();
+        editor->clear();
+        State before = p.state();
+
+        for (auto [key, modifiers] : {std::pair(Qt::Key_1, Qt::KeyboardModifiers()), std::pair(Qt::Key_2, Qt::KeyboardModifiers()),
+                                      std::pair(Qt::Key_1, Qt::KeyboardModifiers(Qt::KeypadModifier)),
+                                      std::pair(Qt::Key_2, Qt::KeyboardModifiers(Qt::KeypadModifier)),
+                                      std::pair(Qt::Key_Asterisk, Qt::KeyboardModifiers(Qt::KeypadModifier)),
+                                      std::pair(Qt::Key_1, Qt::KeyboardModifiers(Qt::AltModifier))})
+            Program::press(key, modifiers);
+        QCOMPARE(editor->text(), QStringLiteral("1212"));
+        QCOMPARE(p.changesSince(before), changes(QStringList{"OvalButton1=1", "Shape=left", "lamps1=on off"}));
+
+        // Over to the scoreboard and back: the editor's digits follow the keyboard focus.
+        before = p.state();
+        QVERIFY(Program::activate(&p.b()));
+        Program::press(Qt::Key_1);
+        QVERIFY(Program::activate(&p.c()));
+        QVERIFY(editor->hasFocus());
+        Program::press(Qt::Key_2);
+        QCOMPARE(editor->text(), QStringLiteral("12122"));
+        QCOMPARE(p.changesSince(before), changes(QStringList{"LabelC1=4", "Label5L=4"}));
+
+        // Once the editor has lost the focus, "1" adds a point again.
+        p.c().ListStr->setFocus();
+        QVERIFY(!editor->hasFocus());
+        Program::press(Qt::Key_1);
+        Program::press(Qt::Key_2, Qt::KeypadModifier);
+        QCOMPARE(p.changesSince(before), changes(QStringList{"LabelC1=5", "LabelC2=3", "Label5L=5", "Label5R=3"}));
+        QCOMPARE(editor->text(), QStringLiteral("12122"));
+    }
+
+    void listPopupKeysOnlyInTheList_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("acts");
+        QTest::newRow("list") << "ListStr" << true;
+        QTest::newRow("line editor") << "Edit1" << false;
+        QTest::newRow("clock check box") << "Time1" << false;
+        QTest::newRow("scoreboard") << "scoreboard" << false;
+    }
+    void listPopupKeysOnlyInTheList()
+    {
+        QFETCH(QString, focus);
+        QFETCH(bool, acts);
+        Program p;
+        QListWidget *list = p.c().ListStr;
+        QCOMPARE(list->count(), 2);
+        if (focus == QLatin1String("scoreboard")) {
+            QVERIFY(Program::activate(&p.b()));
+        } else {
+            QVERIFY(Program::activate(&p.c()));
+            p.c().findChild<QWidget *>(focus)->setFocus();
+        }
+
+        Program::press(Qt::Key_O, Qt::ControlModifier); // the chooser is cancelled
+        QCOMPARE(p.t.prompts.fileRequests.size(), acts ? 1 : 0);
+        QCOMPARE(list->count(), 2);
+
+        Program::press(Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(list->count(), acts ? 1 : 2);
+        if (acts)
+            QCOMPARE(list->item(0)->text(), QStringLiteral("Zweite Zeile"));
+    }
+
+    void modalDialogStopsTheCommandKeys()
+    {
+        Program p;
+        QVERIFY(Program::activate(&p.c()));
+        const State before = p.state();
+        p.t.prompts.confirmAnswers = {true};
+        QString changedWhileOpen = QStringLiteral("not opened");
+        p.closeModalDialogs([&] {
+            const State opened = p.state();
+            for (QWindow *w : {QGuiApplication::focusWindow(), p.b().windowHandle(), p.c().windowHandle()}) {
+                for (Qt::Key key : {Qt::Key_F8, Qt::Key_1, Qt::Key_2, Qt::Key_F11})
+                    QTest::keyClick(w, key);
+                QTest::keyClick(w, Qt::Key_1, Qt::KeypadModifier);
+            }
+            changedWhileOpen = p.changesSince(opened);
+        });
+        Program::press(Qt::Key_F3);
+        QCOMPARE(changedWhileOpen, QString());
+        QTRY_COMPARE(p.changesSince(before), changes(QStringList{"modal=FormInfo centred"}));
+        QVERIFY(!p.app->infoDialog()->isVisible());
+        // Closed: the keys act again.
+        Program::press(Qt::Key_1);
+        QCOMPARE(p.c().LabelC1->caption(), QStringLiteral("4"));
+    }
+
+    void thousandPointKeys_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("pressed and released in the console") << "console" << false;
+        QTest::newRow("held down in the console") << "console" << true;
+        QTest::newRow("pressed and released in the scoreboard") << "scoreboard" << false;
+        QTest::newRow("held down in the scoreboard") << "scoreboard" << true;
+    }
+    void thousandPointKeys()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, held);
+        Program p;
+        p.c().Match.Score1 = 0;
+        p.c().ShowPoints();
+        QWidget *target = p.window(window);
+        QVERIFY(Program::activate(target));
+        QWindow *w = target->windowHandle();
+        if (held) {
+            // One press, then the keyboard's auto-repeat presses, then one release.
+            QTest::keyPress(w, Qt::Key_1);
+            for (int i = 1; i < 1000; ++i)
+                qt_handleKeyEvent(w, QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"), true);
+            QTest::keyRelease(w, Qt::Key_1);
+        } else {
+            for (int i = 0; i < 1000; ++i)
+                QTest::keyClick(w, Qt::Key_1);
+        }
+        QCOMPARE(p.c().LabelC1->caption(), QStringLiteral("1000"));
+        QCOMPARE(p.b().Label5L->caption(), QStringLiteral("1000"));
+        // Both windows still answer.
+        QCOMPARE(QApplication::activeWindow(), target);
+        Program::press(Qt::Key_2);
+        Program::press(Qt::Key_F7);
+        QCOMPARE(p.b().Label5R->caption(), QStringLiteral("3"));
+        QVERIFY(p.b().Label2->isHidden());
+        QVERIFY(p.b().isVisible() && p.c().isVisible());
+    }
+};
+
+QTEST_MAIN(TestKeys)
+#include "test_keys.moc"
