@@ -293,6 +293,15 @@ void TestConsoleTicker::closeWritesTheListToTheStartDirectory()
             atSettingsWrite = readAll(werbung);
         });
         p.addLine(QStringLiteral("Öffnungszeiten: täglich"));
+        // The program ends while the text runs: the scoreboard and its label go first.
+        p.c().mStartAll->trigger();
+        p.run()->timerTick();
+        QVERIFY(p.run()->running());
+        // ... and while the operator is typing in the line editor.
+        p.c().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&p.c()));
+        p.c().Edit1->setFocus();
+        QVERIFY(p.c().Edit1->hasFocus());
         QVERIFY(QDir::setCurrent(elsewhere));
         p.end();
         QVERIFY(p.t.prompts.errorBoxes.isEmpty());
