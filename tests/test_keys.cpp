@@ -8,6 +8,7 @@
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
 #include "support/FakeServices.h"
+#include "toolkit/CommandKeys.h"
 #include "toolkit/OvalButton.h"
 #include "toolkit/TShape.h"
 
@@ -81,6 +82,17 @@ struct Program
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
         QTest::keyClick(QGuiApplication::focusWindow(), key, modifiers);
+    }
+
+    // A key press that the shortcut lookup did not match: the program's key filter sees it
+    // first, then the element.
+    void deliverMissedKey(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers) const
+    {
+        QObject *filter = c().findChild<CommandKeys *>();
+        QVERIFY(filter && target);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(QChar(key)));
+        if (!filter->eventFilter(target, &press))
+            static_cast<QObject *>(target)->event(&press);
     }
 
     // Everything a key could change that the operator sees, on both windows and at the seams.
@@ -352,6 +364,44 @@ private slots:
         QCOMPARE(editor->text(), QStringLiteral("12122"));
     }
 
+    // On X11 Qt's shortcut lookup drops the keypad flag, so keypad * and / match no shortcut
+    // and arrive at the focused element as plain key presses. Here the press is handed to the
+    // application's filters and then to the element, the way it arrives after such a miss
+    // (sending it through QApplication would run the shortcut lookup again).
+    void keypadKeyMissedByTheShortcutLookup_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("line editor") << "Edit1";
+        QTest::newRow("list") << "ListStr";
+        QTest::newRow("console") << "FormCtrl";
+        QTest::newRow("scoreboard") << "scoreboard";
+    }
+    void keypadKeyMissedByTheShortcutLookup()
+    {
+        QFETCH(QString, focus);
+        Program p;
+        QWidget *target = nullptr;
+        if (focus == QLatin1String("scoreboard")) {
+            QVERIFY(Program::activate(&p.b()));
+            target = &p.b();
+        } else {
+            QVERIFY(Program::activate(&p.c()));
+            target = focus == QLatin1String("FormCtrl") ? &p.c() : p.c().findChild<QWidget *>(focus);
+            target->setFocus();
+        }
+        const QString text = p.c().Edit1->text();
+        const State before = p.state();
+        for (Qt::Key key : {Qt::Key_Asterisk, Qt::Key_Slash})
+            p.deliverMissedKey(target, key, Qt::KeypadModifier);
+        QCOMPARE(p.changesSince(before),
+                 changes(QStringList{"names=GAST - HEIM", "LabelC1=2", "Label5L=2", "LabelC2=3", "Label5R=3",
+                                     "LabelPart1=0", "LabelPart2=1", "Label3Dp1=0", "Label3Dp2=1", "Shape=right"}));
+        QCOMPARE(p.c().Edit1->text(), text);
+        // The main keyboard's "*" is no command key.
+        p.deliverMissedKey(target, Qt::Key_Asterisk, Qt::NoModifier);
+        QCOMPARE(p.state().value(QStringLiteral("Shape")), QStringLiteral("right"));
+    }
+
     void listPopupKeysOnlyInTheList_data()
     {
         QTest::addColumn<QString>("focus");
@@ -399,6 +449,8 @@ private slots:
                     QTest::keyClick(w, key);
                 QTest::keyClick(w, Qt::Key_1, Qt::KeypadModifier);
             }
+            QWidget *focused = QApplication::focusWidget();
+            p.deliverMissedKey(focused ? focused : QApplication::activeModalWidget(), Qt::Key_Asterisk, Qt::KeypadModifier);
             changedWhileOpen = p.changesSince(opened);
         });
         Program::press(Qt::Key_F3);
