@@ -1,5 +1,6 @@
 // One point command with both windows shown and repainted: the time from the key's command
 // to both screens being drawn again.
+#include "BenchMain.h"
 #include "app/TFormCtrl.h"
 #include "display/TFormTablo.h"
 #include "platform/HelpViewer.h"
@@ -100,11 +101,5 @@ BENCHMARK(BM_PointCommand)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

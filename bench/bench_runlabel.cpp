@@ -3,6 +3,7 @@
 // styled text when the line changes, and the process CPU load over a few seconds of real
 // 10 ms ticks.
 
+#include "BenchMain.h"
 #include "controls/TRunLabel.h"
 
 #include <QApplication>
@@ -122,15 +123,5 @@ BENCHMARK(BM_RealRunCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // Headless unless a platform is chosen explicitly (e.g. xcb under xvfb-run, to include
-    // the cost of handing each frame to a display server).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,4 +1,5 @@
 // Scoreboard window: a layout pass on a 4K board and a full repaint on a Full HD one.
+#include "BenchMain.h"
 #include "controls/TLabel3D.h"
 #include "display/TFormTablo.h"
 
@@ -73,12 +74,5 @@ BENCHMARK(BM_Grab_1920x1080)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Rep
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "app/TitlePanel.h"
 #include "controls/TLabel3D.h"
 #include "display/TFormTablo.h"
+#include "support/ConsoleWindows.h"
 #include "support/FakeServices.h"
 #include "toolkit/OvalButton.h"
 #include "toolkit/TImage.h"
@@ -27,25 +28,14 @@
 
 namespace {
 
-// Both windows on the fakes, shown headless, as after start-up. The scoreboard goes first
-// at the end, as in the program.
-struct Windows
+// Both windows as after start-up, with the start-up sound forgotten.
+struct Windows : ConsoleWindows
 {
     explicit Windows(const std::function<void(TestServices &)> &prepare = {})
+        : ConsoleWindows(prepare)
     {
-        if (prepare)
-            prepare(t);
-        console = std::make_unique<TFormCtrl>(t.services());
-        board = std::make_unique<TFormTablo>();
-        board->setFormBounds(QRect(0, 0, 1024, 768));
-        console->setScoreboard(board.get());
-        board->show();
-        console->show();
         t.sound.played.clear();
     }
-
-    TFormCtrl &c() { return *console; }
-    TFormTablo &b() { return *board; }
 
     void clickTimes(QWidget *w, int times)
     {
@@ -69,10 +59,6 @@ struct Windows
     bool countingDown() const { return console->TimerOut->isActive() && !console->Timer->isActive(); }
     bool halted() const { return !console->TimerOut->isActive() && !console->Timer->isActive(); }
     bool clockRuns() const { return !console->TimerOut->isActive() && console->Timer->isActive(); }
-
-    TestServices t;
-    std::unique_ptr<TFormCtrl> console;
-    std::unique_ptr<TFormTablo> board;
 };
 
 QImage filled(QColor colour, QSize size = QSize(20, 10))

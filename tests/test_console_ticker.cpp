@@ -5,6 +5,7 @@
 #include "controls/TRunLabel.h"
 #include "display/TFormTablo.h"
 #include "platform/FontUnits.h"
+#include "support/ConsoleWindows.h"
 #include "support/FakeServices.h"
 #include "ticker/TickerController.h"
 #include "ticker/TickerMode.h"
@@ -42,30 +43,11 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The console and the scoreboard on the fakes, as after the program's start. At the end the
-// scoreboard goes first, then the console, which writes the list back.
-struct Program
+// Both windows as after the program's start; at the end the console writes the list back.
+struct Program : ConsoleWindows
 {
-    explicit Program(const std::function<void(TestServices &)> &prepare = {})
-    {
-        if (prepare)
-            prepare(t);
-        console = std::make_unique<TFormCtrl>(t.services());
-        board = std::make_unique<TFormTablo>();
-        board->setFormBounds(QRect(0, 0, 1024, 768));
-        console->setScoreboard(board.get());
-        board->show();
-        console->show();
-    }
-    ~Program() { end(); }
+    using ConsoleWindows::ConsoleWindows;
 
-    void end()
-    {
-        board.reset();
-        console.reset();
-    }
-
-    TFormCtrl &c() { return *console; }
     TRunLabel *run() { return board->RunLabel; }
     QString werbung() const { return t.startDir + QStringLiteral("/Werbung.txt"); }
     QStringList lines() { return console->ticker()->lines(); }
@@ -79,10 +61,6 @@ struct Program
         console->Edit1->setText(text);
         QTest::mouseClick(console->obADDstr, Qt::LeftButton, {}, console->obADDstr->rect().center());
     }
-
-    TestServices t;
-    std::unique_ptr<TFormCtrl> console;
-    std::unique_ptr<TFormTablo> board;
 };
 
 const QByteArray kWerbungUtf8 = "Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln\r\n"

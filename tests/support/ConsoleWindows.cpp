@@ -1,0 +1,24 @@
+#include "support/ConsoleWindows.h"
+
+ConsoleWindows::ConsoleWindows(const std::function<void(TestServices &)> &prepare)
+{
+    if (prepare)
+        prepare(t);
+    console = std::make_unique<TFormCtrl>(t.services());
+    board = std::make_unique<TFormTablo>();
+    board->setFormBounds(QRect(0, 0, 1024, 768));
+    console->setScoreboard(board.get());
+    board->show();
+    console->show();
+}
+
+ConsoleWindows::~ConsoleWindows()
+{
+    end();
+}
+
+void ConsoleWindows::end()
+{
+    board.reset();
+    console.reset();
+}

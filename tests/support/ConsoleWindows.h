@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/TFormCtrl.h"
+#include "display/TFormTablo.h"
+#include "support/FakeServices.h"
+
+#include <functional>
+#include <memory>
+
+// The console and the scoreboard on the fakes, shown headless as after the program's start,
+// the scoreboard laid out at 1024 x 768. `prepare` runs before the console exists (files in
+// the start folder, fake answers). At the end the scoreboard goes first, as in the program.
+struct ConsoleWindows
+{
+    explicit ConsoleWindows(const std::function<void(TestServices &)> &prepare = {});
+    ~ConsoleWindows();
+    ConsoleWindows(const ConsoleWindows &) = delete;
+    ConsoleWindows &operator=(const ConsoleWindows &) = delete;
+
+    // Destroys both windows now: the console writes what it saves at the end.
+    void end();
+
+    TFormCtrl &c() { return *console; }
+    TFormTablo &b() { return *board; }
+
+    TestServices t;
+    std::unique_ptr<TFormCtrl> console;
+    std::unique_ptr<TFormTablo> board;
+};
