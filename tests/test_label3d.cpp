@@ -1,10 +1,14 @@
 #include "controls/TLabel3D.h"
 
+#include "controls/Frame3D.h"
+
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -92,6 +96,7 @@ private slots:
     void borderRings_data();
     void borderRings();
     void borderShrinksTextRectangle();
+    void hugeBorderWidthEmptiesRectangle();
     void passesLayeredInOrder_data();
     void passesLayeredInOrder();
     void wordBreak_data();
@@ -336,6 +341,10 @@ void TestLabel3D::borderRings_data()
     QTest::newRow("outer")
         << int(lbOut) << 1 << QList<QPoint>{{0, 0}, {19, 11}, {1, 1}, {18, 10}, {2, 2}}
         << QList<QRgb>{kWhite, kGrey, kGrey, kWhite, green};
+    // The lowered frame alone covers the label; nothing of the fill is left.
+    QTest::newRow("inner, huge width")
+        << int(lbInn) << INT_MAX << QList<QPoint>{{0, 0}, {19, 11}, {9, 5}, {10, 6}}
+        << QList<QRgb>{kGrey, kWhite, kGrey, kWhite};
 }
 
 void TestLabel3D::borderRings()
@@ -375,6 +384,21 @@ void TestLabel3D::borderShrinksTextRectangle()
     QVERIFY(lowestInkRow(expected, rgb(clGreen)) > 0);
     QVERIFY2(inside == expected, qPrintable(firstDifference(inside, expected)));
     QCOMPARE(bordered.image().pixel(3, 3), kWhite); // innermost ring of the raised frame
+}
+
+void TestLabel3D::hugeBorderWidthEmptiesRectangle()
+{
+    QImage image(20, 12, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QPainter painter(&image);
+    QRect r = image.rect();
+    drawFrame3D(painter, r, Qt::red, Qt::blue, INT_MAX);
+    drawFrame3D(painter, r, Qt::green, Qt::green, INT_MAX); // nothing left to draw into
+    painter.end();
+    QVERIFY2(r.width() <= 0 && r.height() <= 0, qPrintable(QStringLiteral("%1 x %2").arg(r.width()).arg(r.height())));
+    QCOMPARE(image.pixel(0, 0), QColor(Qt::red).rgb());
+    QCOMPARE(image.pixel(19, 11), QColor(Qt::blue).rgb());
+    QCOMPARE(image.pixel(9, 5), QColor(Qt::red).rgb());
 }
 
 void TestLabel3D::passesLayeredInOrder_data()
