@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -49,8 +50,15 @@ void BM_PointCommand(benchmark::State &state)
     FixedClock clock;
     OneMonitor monitors;
     NoHelp help;
+    // A folder of its own: the console loads "Werbung.txt" from its start directory and writes
+    // the list back there when it is destroyed, which must not touch a file in the shared temp.
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
     Services services;
-    services.paths = AppPaths(QDir::temp().filePath(QStringLiteral("Brantelo")), QDir::tempPath());
+    services.paths = AppPaths(QDir(work.path()).filePath(QStringLiteral("Brantelo")), work.path());
     services.prompts = &prompts;
     services.sound = &sound;
     services.ticks = &ticks;
