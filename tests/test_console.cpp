@@ -80,6 +80,8 @@ private slots:
         QCOMPARE(w.c().windowTitle(), QStringLiteral("Brantelo 0.92"));
         QCOMPARE(w.c().LabelC1->caption(), QStringLiteral("0"));
         QCOMPARE(w.c().LabelTaym->caption(), QStringLiteral(":"));
+        QCOMPARE(w.c().OvalButton1->caption(), QStringLiteral("0"));
+        QCOMPARE(w.c().OvalButton1->fontColor(), clGreen);
         QCOMPARE(w.b().Label5->caption(), QStringLiteral(":"));
         QVERIFY(!w.b().Label5->isHidden());
         QCOMPARE(w.c().LabelNameCommands1->caption(), QStringLiteral("HEIM"));

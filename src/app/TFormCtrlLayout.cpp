@@ -255,8 +255,7 @@ void TFormCtrl::createScoreArea()
 
     const auto timeoutCounter = [this](const char *name, int tag, int left, const QString &tip) {
         OvalButton *b = oval(Panel1, name, QStringLiteral("0"), tip);
-        b->setColor(clGreen);
-        b->setFontColor(clWhite);
+        b->setFontColor(clGreen);
         b->setFont(pixelFont(QStringLiteral("Arial"), 27, true));
         b->setTag(tag);
         placeFree(b, left, 79, 41, 41);
