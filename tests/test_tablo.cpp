@@ -192,9 +192,17 @@ void TestTablo::shownWindowLaysOutAsHiddenOne()
     const auto actual = geometries(shown);
     for (auto it = expected.begin(); it != expected.end(); ++it)
         QVERIFY2(actual.value(it.key()) == it.value(), qPrintable(it.key()));
-    // Show also fitted the badge's caption into its label.
-    const QFont badge = shown.LabelBadge->font();
-    QVERIFY(QFontMetrics(badge).horizontalAdvance(shown.LabelBadge->caption()) < shown.LabelBadge->width());
+    // Show also fitted the badge's caption into its label, and a move to a smaller monitor
+    // fits it again: the badge shrinks with the window, and its caption must not be cut.
+    const auto badgeFits = [&shown] {
+        const TLabel3D *badge = shown.LabelBadge;
+        return QFontMetrics(badge->font()).horizontalAdvance(badge->caption()) < badge->width()
+            && badge->font().pixelSize() <= badge->height();
+    };
+    QVERIFY(badgeFits());
+    shown.setFormBounds(QRect(0, 0, 640, 480));
+    QCOMPARE(shown.size(), QSize(640, 480));
+    QVERIFY(badgeFits());
 }
 
 void TestTablo::percentRoundsHalfToEven_data()

@@ -82,4 +82,7 @@ void TFormTablo::FormResize()
     RunLabel->setRFont(runFont);
     DockLayout::setWidth(PanelBadge, Image2->width());
     DockLayout::setWidth(ImageBadgeFlag, PanelBadge->width() / 4);
+    // The badge follows the window's size; a caption fitted only at show would be cut once
+    // the scoreboard moves to a smaller monitor.
+    FitLabelFont(LabelBadge);
 }
