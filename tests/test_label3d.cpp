@@ -620,6 +620,10 @@ void TestLabel3D::largeTextShowsEveryChange_data()
     row("font", [](TLabel3D *l) { l->setFont(testFont(90)); });
     row("disabled", [](TLabel3D *l) { l->setEnabled(false); });
     row("shadow directions", [](TLabel3D *l) { l->setShadowNapr(255); });
+    row("transparent, unused direction bit cleared", [](TLabel3D *l) {
+        l->setShadowNapr(l->shadowNapr() & 0xFF);
+        l->setTransparent(true);
+    });
     row("size", [](TLabel3D *l) { l->resize(l->width() - 30, l->height()); });
 }
 
@@ -630,6 +634,7 @@ void TestLabel3D::largeTextShowsEveryChange()
         b.label->setFont(testFont(120));
         b.label->setTextAlignment(taCenter);
         b.label->setCaption(QStringLiteral("8"));
+        b.label->setShadowNapr(b.label->shadowNapr() | 0x100); // a bit that draws nothing
     };
     Board changed(QSize(200, 150));
     bigBoard(changed);

@@ -149,9 +149,10 @@ TLabel3D::LookKey TLabel3D::lookKey() const
     key.caption = text();
     key.font = font();
     key.colors = {m_firstColor, m_lastColor, m_highLightColor, m_shadowColor, m_borderColor, m_fontColor, color()};
+    // One slot each: ShadowNapr may carry any bits, so nothing can be packed beside it.
     key.values = {m_fillGradient, m_gradientOrientation, m_bevel, m_shadowSize, m_borderWidth,
-                  m_borderStyle,  m_shadowNapr | (m_transparent << 8), m_alignment | (m_layout << 4),
-                  m_showAccelChar | (isEnabled() << 1), wordWrap()};
+                  m_borderStyle, m_shadowNapr, m_transparent, m_alignment, m_layout,
+                  m_showAccelChar, isEnabled(), wordWrap()};
     return key;
 }
 

@@ -101,7 +101,7 @@ private:
         QString caption;
         QFont font;
         std::array<TColor, 7> colors{};
-        std::array<int, 10> values{};
+        std::array<int, 13> values{};
         bool operator==(const LookKey &) const = default;
     };
     LookKey lookKey() const;
