@@ -112,4 +112,5 @@ private:
     int ppi() const;
 
     TColor m_color = clBlack;
+    QSize m_badgeFittedSize; // the badge label's size when its font was last fitted
 };

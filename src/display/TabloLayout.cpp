@@ -83,6 +83,10 @@ void TFormTablo::FormResize()
     DockLayout::setWidth(PanelBadge, Image2->width());
     DockLayout::setWidth(ImageBadgeFlag, PanelBadge->width() / 4);
     // The badge follows the window's size; a caption fitted only at show would be cut once
-    // the scoreboard moves to a smaller monitor.
-    FitLabelFont(LabelBadge);
+    // the scoreboard moves to a smaller monitor. Its caption never changes, so an unchanged
+    // size needs no new search.
+    if (LabelBadge->size() != m_badgeFittedSize) {
+        FitLabelFont(LabelBadge);
+        m_badgeFittedSize = LabelBadge->size();
+    }
 }
