@@ -3,72 +3,25 @@
 #include "BenchMain.h"
 #include "app/TFormCtrl.h"
 #include "display/TFormTablo.h"
-#include "platform/HelpViewer.h"
-#include "platform/Monitors.h"
-#include "platform/Prompts.h"
-#include "platform/SoundPlayer.h"
-#include "platform/TickSource.h"
+#include "support/FakeServices.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-struct QuietPrompts final : Prompts
-{
-    bool confirm(QWidget *, const QString &, const QString &) override { return false; }
-    void error(QWidget *, const QString &) override {}
-    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-};
-struct SilentSound final : SoundPlayer
-{
-    void play(const QString &) override {}
-    void beep() override {}
-};
-struct FixedClock final : Clock
-{
-    QString shortTime() const override { return QStringLiteral("12:34"); }
-};
-struct OneMonitor final : Monitors
-{
-    QList<QRect> bounds() const override { return {QRect(0, 0, 1920, 1080)}; }
-};
-struct NoHelp final : HelpViewer
-{
-    bool openFile(const QString &) override { return false; }
-    bool openUrl(const QString &) override { return false; }
-};
-
 void BM_PointCommand(benchmark::State &state)
 {
-    QuietPrompts prompts;
-    SilentSound sound;
-    SystemTickSource ticks;
-    FixedClock clock;
-    OneMonitor monitors;
-    NoHelp help;
-    // A folder of its own: the console loads "Werbung.txt" from its start directory and writes
-    // the list back there when it is destroyed, which must not touch a file in the shared temp.
-    QTemporaryDir work;
-    if (!work.isValid()) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    Services services;
-    services.paths = AppPaths(QDir(work.path()).filePath(QStringLiteral("Brantelo")), work.path());
-    services.prompts = &prompts;
-    services.sound = &sound;
-    services.ticks = &ticks;
-    services.clock = &clock;
-    services.monitors = &monitors;
-    services.help = &help;
+    // The seams' fakes in a folder of their own: the console loads "Werbung.txt" from its start
+    // directory and writes the list back there when it is destroyed.
+    TestServices fakes;
+    fakes.monitors.screens = {QRect(0, 0, 1920, 1080)};
+    const Services services = fakes.services();
 
     TFormCtrl console(services);
     TFormTablo board;
-    board.setFormBounds(monitors.bounds().first());
+    board.setFormBounds(fakes.monitors.screens.first());
     console.setScoreboard(&board);
     board.show();
     console.show();
