@@ -48,9 +48,9 @@ install(DIRECTORY docs/manual/ DESTINATION ${BRANTELO_MANUAL_DIR})
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brantelo)
 
 # The .deb. Linked libraries are found by dpkg-shlibdeps; what the program loads at run time
-# without linking it is named here: GStreamer's plugins for sound and video, the fonts that
-# measure like Arial, and Qt's image and platform plugins (JPEG and X11 come with libqt6gui6;
-# Wayland and further picture formats are recommended).
+# without linking it is named here: GStreamer's plugins for sound and video and the fonts that
+# measure like Arial. Qt's JPEG and X11 plugins come with libqt6gui6 and its media plugin with
+# libqt6multimedia6, both linked; Wayland and further picture formats are recommended.
 set(CPACK_PACKAGE_NAME brantelo)
 set(CPACK_PACKAGE_VENDOR Quorvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -66,7 +66,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/quorvane/brantelo)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt6gui6, libqt6multimedia6, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav, fonts-liberation2")
+  "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-image-formats-plugins")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

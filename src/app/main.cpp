@@ -20,6 +20,8 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Named after the executable itself, also when started through the lower-case link.
+    QCoreApplication::setApplicationName(AppPaths::titleFromExecutable(QCoreApplication::applicationFilePath()));
     app.setWindowIcon(programIcon());
     // Lets a Wayland desktop match the windows to the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quorvane.Brantelo"));
