@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and running the scoreboard need.
+# With --packaging also what building and checking the .deb needs (scripts/check-package.sh).
 # Safe to run again: only missing packages are installed.
 set -euo pipefail
 
@@ -13,6 +14,11 @@ packages=(
   xvfb xauth xdotool
   openbox x11-utils x11-apps imagemagick
 )
+if [ "${1:-}" = "--packaging" ]; then
+  # cpack's shared-library dependencies, the entry and metadata validators, a window manager
+  # that closes windows the way a desktop does, and xprop to see it running.
+  packages+=(dpkg-dev file desktop-file-utils appstream openbox x11-utils)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

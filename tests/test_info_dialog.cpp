@@ -24,6 +24,8 @@ private slots:
 
     void missingHelpFileIsReportedWithItsPath();
     void presentHelpFileGoesToTheViewer();
+    void helpFileOrInstalledManual_data();
+    void helpFileOrInstalledManual();
     void viewerFailureIsReported();
     void makerPageOpensTheProjectAddress();
 };
@@ -190,6 +192,54 @@ void TestInfoDialog::presentHelpFileGoesToTheViewer()
     openHelp(t.services(), nullptr);
     QCOMPARE(t.help.openedFiles, QStringList{helpPath});
     QVERIFY(t.prompts.errorBoxes.isEmpty());
+}
+
+void TestInfoDialog::helpFileOrInstalledManual_data()
+{
+    QTest::addColumn<bool>("withChm");
+    QTest::addColumn<bool>("withManual");
+    QTest::addColumn<QString>("opened"); // "chm", "manual" or empty for the error box
+
+    QTest::newRow("neither") << false << false << QString();
+    QTest::newRow("help file only") << true << false << QStringLiteral("chm");
+    QTest::newRow("installed manual only") << false << true << QStringLiteral("manual");
+    QTest::newRow("both: the help file wins") << true << true << QStringLiteral("chm");
+}
+
+void TestInfoDialog::helpFileOrInstalledManual()
+{
+    QFETCH(bool, withChm);
+    QFETCH(bool, withManual);
+    QFETCH(QString, opened);
+
+    // The test's executable sits in <root>/exe, so an install beside it puts the manual in
+    // <root>/share: the same layout as /usr/bin and /usr/share.
+    TestServices t;
+    const QString chm = t.exeDir + QStringLiteral("/Brantelo.chm");
+    const QString manual = t.root.path() + QStringLiteral("/share/brantelo/manual/index.html");
+    QCOMPARE(installedManualFile(t.paths), QDir::cleanPath(manual));
+    const auto touch = [](const QString &path) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    };
+    if (withChm)
+        touch(chm);
+    if (withManual)
+        touch(manual);
+    // A manual in the start directory is not the installed one.
+    touch(t.startDir + QStringLiteral("/share/brantelo/manual/index.html"));
+
+    openHelp(t.services(), nullptr);
+    if (opened.isEmpty()) {
+        QVERIFY(t.help.openedFiles.isEmpty());
+        QCOMPARE(t.prompts.errors(), QStringList{QStringLiteral("Die Hilfedatei wurde nicht gefunden:\n%1\n%2")
+                                                      .arg(QDir::toNativeSeparators(chm),
+                                                           QDir::toNativeSeparators(QDir::cleanPath(manual)))});
+    } else {
+        QCOMPARE(t.help.openedFiles, QStringList{opened == QLatin1String("chm") ? chm : QDir::cleanPath(manual)});
+        QVERIFY(t.prompts.errorBoxes.isEmpty());
+    }
 }
 
 void TestInfoDialog::viewerFailureIsReported()

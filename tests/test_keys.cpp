@@ -5,6 +5,7 @@
 #include "app/TitlePanel.h"
 #include "controls/TLabel3D.h"
 #include "controls/TRunLabel.h"
+#include "dialogs/HelpCommand.h"
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
 #include "support/FakeServices.h"
@@ -135,7 +136,10 @@ struct Program
         s[QStringLiteral("sounds")] = t.sound.played.join(QLatin1Char(','));
         s[QStringLiteral("beeps")] = QString::number(t.sound.beeps);
         s[QStringLiteral("help")] = QStringList(t.help.openedFiles).replaceInStrings(t.paths.helpFile(), QStringLiteral("<help>")).join(QLatin1Char(','));
-        s[QStringLiteral("errors")] = t.prompts.errors().replaceInStrings(QDir::toNativeSeparators(t.paths.helpFile()), QStringLiteral("<help>")).join(QLatin1Char(','));
+        s[QStringLiteral("errors")] = t.prompts.errors()
+                                          .replaceInStrings(QDir::toNativeSeparators(t.paths.helpFile()), QStringLiteral("<help>"))
+                                          .replaceInStrings(QDir::toNativeSeparators(installedManualFile(t.paths)), QStringLiteral("<manual>"))
+                                          .join(QLatin1Char(','));
         QStringList questions;
         for (const FakePrompts::Question &q : t.prompts.questions)
             questions << q.text;
@@ -217,7 +221,7 @@ private slots:
         const Qt::KeyboardModifiers none;
         const QStringList pointsCleared{"LabelC1=0", "LabelC2=0", "Label5L=0", "Label5R=0"};
 
-        both("F1 without a help file", Qt::Key_F1, none, {"errors=Die Hilfedatei wurde nicht gefunden:\n<help>"});
+        both("F1 without a help file", Qt::Key_F1, none, {"errors=Die Hilfedatei wurde nicht gefunden:\n<help>\n<manual>"});
         both("F1", Qt::Key_F1, none, {"help=<help>"}, true);
         both("F2", Qt::Key_F2, none, {});
         both("F3", Qt::Key_F3, none, {"modal=FormInfo centred"});

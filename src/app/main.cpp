@@ -1,4 +1,5 @@
 #include "app/BranteloApplication.h"
+#include "app/HallFolder.h"
 #include "platform/AppPaths.h"
 #include "platform/HelpViewer.h"
 #ifdef Q_OS_WIN
@@ -14,11 +15,23 @@
 #include "platform/TickSource.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Named after the executable itself, also when started through the lower-case link.
+    QCoreApplication::setApplicationName(AppPaths::titleFromExecutable(QCoreApplication::applicationFilePath()));
     app.setWindowIcon(programIcon());
+    // Lets a Wayland desktop match the windows to the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quorvane.Brantelo"));
+
+    // Before the paths are fixed: from here on the hall folder is the working directory.
+    QString hallFolderError;
+    if (hallFolderRequested(app.arguments())) {
+        hallFolderError = enterHallFolder(hallFolderPath(
+            QDir::homePath(), AppPaths::titleFromExecutable(QCoreApplication::applicationFilePath())));
+    }
 
     Services services;
     services.paths = AppPaths::fromApplication();
@@ -40,6 +53,8 @@ int main(int argc, char **argv)
     JsonSettingsStore settings(JsonSettingsStore::defaultFilePath(services.paths.title()));
 #endif
     services.settings = &settings;
+    if (!hallFolderError.isEmpty())
+        prompts.error(nullptr, hallFolderError);
 
     int code = 0;
     {

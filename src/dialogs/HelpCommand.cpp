@@ -7,6 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+// The install sets this from its folder layout; the default matches bin/ beside share/.
+#ifndef BRANTELO_MANUAL_FROM_BINDIR
+#define BRANTELO_MANUAL_FROM_BINDIR "../share/brantelo/manual/index.html"
+#endif
+
 namespace {
 
 void report(const Services &services, QWidget *parent, const QString &message)
@@ -17,14 +22,33 @@ void report(const Services &services, QWidget *parent, const QString &message)
 
 } // namespace
 
+QString installedManualFile(const AppPaths &paths)
+{
+    if (paths.executableDir().isEmpty())
+        return QString();
+    return QDir::cleanPath(QDir(paths.executableDir()).filePath(QStringLiteral(BRANTELO_MANUAL_FROM_BINDIR)));
+}
+
 void openHelp(const Services &services, QWidget *parent)
 {
-    const QString path = services.paths.helpFile();
-    const QString shown = QDir::toNativeSeparators(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        report(services, parent, QStringLiteral("Die Hilfedatei wurde nicht gefunden:\n%1").arg(shown));
+    const QString helpFile = services.paths.helpFile();
+    const QString manual = installedManualFile(services.paths);
+    QString path;
+    if (!helpFile.isEmpty() && QFileInfo(helpFile).isFile())
+        path = helpFile;
+    else if (!manual.isEmpty() && QFileInfo(manual).isFile())
+        path = manual;
+    if (path.isEmpty()) {
+        QStringList looked;
+        for (const QString &place : {helpFile, manual}) {
+            if (!place.isEmpty())
+                looked.append(QDir::toNativeSeparators(place));
+        }
+        report(services, parent,
+               QStringLiteral("Die Hilfedatei wurde nicht gefunden:\n%1").arg(looked.join(QLatin1Char('\n'))));
         return;
     }
+    const QString shown = QDir::toNativeSeparators(path);
     if (!services.help || !services.help->openFile(path))
         report(services, parent, QStringLiteral("Die Hilfedatei konnte nicht geöffnet werden:\n%1").arg(shown));
 }
