@@ -321,8 +321,11 @@ void TCfgDialog::FormCreate()
 int TCfgDialog::execCentredOver(QWidget *owner)
 {
     if (owner) {
+        // The window exists first, so its frame is known and the whole window is centred.
+        winId();
         const QRect area = owner->window()->frameGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        const QSize outer = frameGeometry().size();
+        move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
     }
     return exec();
 }
