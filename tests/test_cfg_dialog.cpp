@@ -1,7 +1,6 @@
 #include "app/AppSettings.h"
 #include "controls/TLabel3D.h"
 #include "controls/TRunLabel.h"
-#include "dialogs/FontSlots.h"
 #include "dialogs/TCfgDialog.h"
 #include "dialogs/TSpinEdit.h"
 #include "dialogs/ToColorCombo.h"
@@ -733,6 +732,7 @@ void TestCfgDialog::fontButtonsWriteTheirSlots()
     const FontChoice offered = f.t.prompts.fontRequests.at(0).initial;
     QCOMPARE(offered.font.pointSize(), 18);
     QCOMPARE(offered.font.family(), before[written.first()].font.family());
+    QCOMPARE(offered.font.bold(), before[written.first()].font.bold());
     QCOMPARE(offered.color, before[written.first()].color);
 
     for (const QString &name : all) {

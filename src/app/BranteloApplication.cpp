@@ -4,7 +4,6 @@
 #include "dialogs/TCfgDialog.h"
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
-#include "platform/Monitors.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -42,10 +41,8 @@ void BranteloApplication::start()
     m_info = new TFormInfo(m_console);
     m_console->setInfoDialog(m_info);
 
+    // The scoreboard's start-up takes its settings, monitor, title and teams from the console.
     m_scoreboard = new TFormTablo();
-    const QList<QRect> monitors = m_services.monitors ? m_services.monitors->bounds() : QList<QRect>();
-    // The scoreboard's own monitor choice comes with its placement work; the first monitor for now.
-    m_scoreboard->setFormBounds(monitors.value(0, QRect(0, 0, TFormTablo::MinWidth, TFormTablo::MinHeight)));
     m_console->setScoreboard(m_scoreboard);
     m_scoreboard->show();
 }

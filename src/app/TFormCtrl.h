@@ -4,6 +4,7 @@
 #include "dialogs/TCfgDialog.h"
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
+#include "display/TabloHost.h"
 #include "match/MatchState.h"
 #include "platform/Services.h"
 #include "ticker/TickerWidgets.h"
@@ -39,7 +40,7 @@ class CommandKeys;
 // subsystem: construction (TFormCtrlLayout), start and end (TFormCtrlLifecycle), the match
 // (TFormCtrlMatch), the clock and countdown (TFormCtrlClock), the command menus (TFormCtrlMenus),
 // the settings command (TFormCtrlSettings).
-class TFormCtrl : public QWidget
+class TFormCtrl : public QWidget, public TabloHost
 {
     Q_OBJECT
 public:
@@ -94,8 +95,9 @@ public:
     void setOuterBounds(const QRect &bounds);
     QRect outerBounds() const;
 
-    // Hooks for the settings store, the running-text list and the team folders; they are
-    // filled in by that work. The save hooks return false on a failure already reported.
+    // The console's stored values, read at start-up and written at the end (then saved; a
+    // failed save is reported once, naming the file). The running-text and team hooks
+    // return false on a failure already reported.
     void readConsoleSettings();
     void writeConsoleSettings();
     bool loadRunningText();
@@ -108,6 +110,20 @@ public:
     void setPointKeysEnabled(bool enabled);
     // The running-text list and its commands.
     TickerController *ticker() const { return m_ticker; }
+
+    // ---- what the scoreboard takes from the console ----
+    void refreshClock() override;
+    QString consoleCaption() const override;
+    QImage noLogoPicture() const override;
+    void readDisplaySettings(TFormTablo &board) override;
+    void writeDisplaySettings(const TFormTablo &board) override;
+    Monitors *monitors() const override;
+    int monitorIndex() const override;
+    void setMonitorIndex(int index) override;
+    int titleMode() const override;
+    QString titleLogoFile() const override;
+    bool clockShown() const override;
+    void loadTeamFolders() override;
 
     // ---- the match ----
     void LabelCClick(QObject *sender);
@@ -280,6 +296,7 @@ private:
     void showSetsWon();
     void setTimeoutCounters();
     void placeServeMarker();
+    void saveSettings();
 
     Services m_services;
     TickerController *m_ticker = nullptr;
@@ -293,6 +310,7 @@ private:
     QRect m_outerBounds = kDesignBounds;
     QPointer<QWindow> m_lastFocusWindow;
     bool m_destroyed = false;
+    bool m_settingsFailureShown = false;
     QSize m_appliedFrame{0, 0};
     bool m_applyingFrame = false;
 };

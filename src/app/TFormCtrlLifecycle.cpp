@@ -92,20 +92,6 @@ void TFormCtrl::loadBackground()
         ImagePole->loadFromFile(jpg);
 }
 
-void TFormCtrl::readConsoleSettings()
-{
-    // Filled by the settings store: reads the console's values in their order and applies
-    // each at once (window bounds through setOuterBounds, Hpole through setScoreAreaHeight,
-    // Clock through the check box Time1).
-}
-
-void TFormCtrl::writeConsoleSettings()
-{
-    // Filled by the settings store: writes the console's values, the window's outer bounds
-    // (outerBounds()) and the current height of Panel1.
-    emit consoleSettingsWritten();
-}
-
 bool TFormCtrl::loadRunningText()
 {
     // "Werbung.txt" into ListStr, the first line selected; a failure is silent.
@@ -142,8 +128,7 @@ void TFormCtrl::setScoreboard(TFormTablo *scoreboard)
     connect(scoreboard, &TFormTablo::activated, this, [this] { ControlWindow->setChecked(false); });
     scoreboard->setVersionCaption(windowTitle());
     m_ticker->setRunLabel(scoreboard->RunLabel);
-    TimerTimer();
-    scoreboard->Label2->setVisible(Time1->isChecked());
+    scoreboard->FormCreate(*this);
 }
 
 TickerWidgets TFormCtrl::tickerWidgets() const

@@ -1,6 +1,11 @@
 #include "app/BranteloApplication.h"
 #include "platform/AppPaths.h"
 #include "platform/HelpViewer.h"
+#ifdef Q_OS_WIN
+#include "platform/RegistrySettingsStore.h"
+#else
+#include "platform/JsonSettingsStore.h"
+#endif
 #include "platform/Monitors.h"
 #include "platform/ProgramIcon.h"
 #include "platform/Prompts.h"
@@ -29,6 +34,12 @@ int main(int argc, char **argv)
     services.clock = &clock;
     services.monitors = &monitors;
     services.help = &help;
+#ifdef Q_OS_WIN
+    RegistrySettingsStore settings(services.paths.title());
+#else
+    JsonSettingsStore settings(JsonSettingsStore::defaultFilePath(services.paths.title()));
+#endif
+    services.settings = &settings;
 
     int code = 0;
     {

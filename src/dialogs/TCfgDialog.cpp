@@ -3,9 +3,9 @@
 #include "app/AppSettings.h"
 #include "controls/TLabel3D.h"
 #include "controls/TRunLabel.h"
-#include "dialogs/FontSlots.h"
 #include "dialogs/TSpinEdit.h"
 #include "dialogs/ToColorCombo.h"
+#include "display/DisplayLook.h"
 #include "display/TFormTablo.h"
 #include "platform/LineListCodec.h"
 #include "platform/Monitors.h"
@@ -527,35 +527,31 @@ void TCfgDialog::bFontClick(int slot)
 {
     if (!m_board || !m_services.prompts)
         return;
-    FontChoice choice = FontSlots::read(*m_board, slot);
-    const QFont element = choice.font;
+    const FontSlot current = m_board->fontSlot(slot);
+    FontChoice choice{QFont(current.face), current.color};
+    FontStyleFromBits(choice.font, current.style);
+    // The chooser opens at 18 points whatever the element's size; the size picked in it is
+    // dropped, since the layout owns every size.
     choice.font.setPointSize(18);
     if (!m_services.prompts->chooseFont(this, choice))
         return;
-    // The layout owns the sizes: the element keeps its own.
-    if (element.pixelSize() > 0)
-        choice.font.setPixelSize(element.pixelSize());
-    else
-        choice.font.setPointSizeF(element.pointSizeF());
-    FontSlots::write(*m_board, slot, choice);
+    m_board->setFontSlot(slot, {choice.color, choice.font.family(), FontStyleToBits(choice.font)});
 }
 
 void TCfgDialog::bDefaultClick()
 {
     if (m_board) {
-        QFont font = m_board->font();
-        font.setFamily(QStringLiteral("Arial"));
-        font.setBold(true);
-        font.setItalic(false);
-        font.setUnderline(false);
-        font.setStrikeOut(false);
-        const FontChoice white{font, clWhite};
+        constexpr int kBold = 1;
+        const QString arial = QStringLiteral("Arial");
         for (int slot : {1, 2, 3, 4})
-            FontSlots::write(*m_board, slot, white);
-        m_board->Label5->setFont(font);
+            m_board->setFontSlot(slot, {clWhite, arial, kBold});
+        QFont setNumber = m_board->Label5->font();
+        setNumber.setFamily(arial);
+        FontStyleFromBits(setNumber, kBold);
+        m_board->Label5->setFont(setNumber);
         m_board->Label5->setFontColor(clWhite);
-        FontSlots::write(*m_board, 5, {font, clYellow});
-        FontSlots::write(*m_board, 6, {font, TColor(0x0000C0)});
+        m_board->setFontSlot(5, {clYellow, arial, kBold});
+        m_board->setFontSlot(6, {TColor(0x0000C0), arial, kBold});
         m_board->FormResize();
     }
 

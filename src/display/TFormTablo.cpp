@@ -82,7 +82,10 @@ TFormTablo::TFormTablo(QWidget *parent)
     FormResize();
 }
 
-TFormTablo::~TFormTablo() = default;
+TFormTablo::~TFormTablo()
+{
+    FormDestroy();
+}
 
 void TFormTablo::createElements()
 {

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "display/DisplayLook.h"
 #include "platform/Colors.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+
+class Monitors;
+class TabloHost;
 
 class TImage;
 class TLabel3D;
@@ -22,7 +27,33 @@ public:
     static constexpr int MinHeight = 336;
 
     explicit TFormTablo(QWidget *parent = nullptr);
+    // Runs FormDestroy: the display settings are written through the host.
     ~TFormTablo() override;
+
+    // ---- start and end ----
+    // The start-up: takes the clock, the settings, the monitor, the title and both teams from
+    // the console, which must outlive the scoreboard.
+    void FormCreate(TabloHost &host);
+    void FormDestroy();
+
+    // ---- look ----
+    // The colour slots; put onto their elements by ApplyDisplayColors.
+    DisplayColorSlots DisplayColors = kInitialDisplayColors;
+    void ApplyDisplayColors();
+    // Font slot n (1 to 6) as its element holds it, and written back onto the element (or, for
+    // slot 6, both sets-won labels); the element keeps its size.
+    FontSlot fontSlot(int n) const;
+    void setFontSlot(int n, const FontSlot &slot);
+    // Title mode 1 shows the title text, 2 the logo picture at logoPath (a picture that cannot
+    // be loaded changes nothing); any other mode changes nothing.
+    void ApplyTitleMode(int mode, const QString &logoPath);
+
+    // ---- monitor ----
+    // Covers the whole monitor of that index; an index beyond the monitors (or below 0) takes
+    // the first one. Returns the index used.
+    int PlaceOnMonitor(int index);
+    // The monitors seam; set by FormCreate, or by tests that place a bare scoreboard.
+    void setMonitors(Monitors *monitors);
 
     // The element tree, in drawing order; every element's objectName is its member's name.
     TLabel3D *Label1 = nullptr;     // title text
@@ -110,7 +141,17 @@ private:
     void createCentre();
     void createBottomBar();
     int ppi() const;
+    TLabel3D *fontSlotLabel(int n) const;
+    void coverMonitor(int index);
+    void monitorsChanged();
 
     TColor m_color = clBlack;
     QSize m_badgeFittedSize; // the badge label's size when its font was last fitted
+    TabloHost *m_host = nullptr;
+    QPointer<Monitors> m_monitors;
+    // The monitor the board was placed on, by name, so it can come back to it when that
+    // monitor is plugged in again; the index where names are not known.
+    QString m_placedName;
+    int m_placedIndex = 0;
+    bool m_destroyed = false;
 };

@@ -6,8 +6,9 @@ ConsoleWindows::ConsoleWindows(const std::function<void(TestServices &)> &prepar
         prepare(t);
     console = std::make_unique<TFormCtrl>(t.services());
     board = std::make_unique<TFormTablo>();
-    board->setFormBounds(QRect(0, 0, 1024, 768));
     console->setScoreboard(board.get());
+    // Laid out at a fixed size whatever monitor the start-up chose.
+    board->setFormBounds(QRect(0, 0, 1024, 768));
     board->show();
     console->show();
 }

@@ -78,5 +78,56 @@ Services TestServices::services()
     s.clock = &clock;
     s.monitors = &monitors;
     s.help = &help;
+    s.settings = &settings;
     return s;
+}
+
+QList<MonitorInfo> FakeMonitors::list() const
+{
+    QList<MonitorInfo> result;
+    for (int i = 0; i < screens.size(); ++i)
+        result.append({names.value(i), screens.at(i)});
+    return result;
+}
+
+QString FakeSettingsStore::readString(const QString &name) const
+{
+    const auto it = values.constFind(name);
+    if (it == values.constEnd())
+        return QString();
+    if (it->typeId() != QMetaType::QString)
+        throw ReadError(name);
+    return it->toString();
+}
+
+qint32 FakeSettingsStore::readInteger(const QString &name) const
+{
+    const auto it = values.constFind(name);
+    if (it == values.constEnd() || it->typeId() != QMetaType::Int)
+        throw ReadError(name);
+    return it->toInt();
+}
+
+void FakeSettingsStore::writeString(const QString &name, const QString &value)
+{
+    values.insert(name, value);
+    writeOrder.append(name);
+}
+
+void FakeSettingsStore::writeInteger(const QString &name, qint32 value)
+{
+    values.insert(name, int(value));
+    writeOrder.append(name);
+}
+
+bool FakeSettingsStore::save(QString *error)
+{
+    ++saves;
+    if (!saveError.isEmpty()) {
+        if (error)
+            *error = saveError;
+        return false;
+    }
+    keyExists = true;
+    return true;
 }

@@ -12,6 +12,7 @@
 #include "platform/Monitors.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
+#include "platform/SettingsStore.h"
 #include "platform/SoundPlayer.h"
 #include "platform/TickSource.h"
 
@@ -117,13 +118,39 @@ public:
     QString shortTime() const override { return text; }
 };
 
-// Monitors the test sets; one 1280 x 1024 monitor at the origin unless changed.
+// Monitors the test sets; one 1280 x 1024 monitor at the origin unless changed. Names are
+// optional (empty ones are left out); change both lists, then emit changed() for a hot-plug.
+// Records the bounds of every window asked to cover its monitor.
 class FakeMonitors final : public Monitors
 {
+    Q_OBJECT
 public:
     QList<QRect> screens{QRect(0, 0, 1280, 1024)};
+    QStringList names;
+    QList<QRect> covered;
 
-    QList<QRect> bounds() const override { return screens; }
+    QList<MonitorInfo> list() const override;
+    void coverWholeMonitor(QWidget *, const QRect &bounds) override { covered.append(bounds); }
+};
+
+// The settings key in memory. Values hold a QString or a qint32, as written; a test may put
+// any QVariant in to store a value of the wrong type. `saveError` makes save() fail with it.
+class FakeSettingsStore final : public SettingsStore
+{
+public:
+    QVariantMap values;
+    bool keyExists = false;
+    QString saveError;
+    int saves = 0;
+    QStringList writeOrder; // names in the order written
+
+    bool exists() const override { return keyExists; }
+    QString readString(const QString &name) const override;
+    qint32 readInteger(const QString &name) const override;
+    void writeString(const QString &name, const QString &value) override;
+    void writeInteger(const QString &name, qint32 value) override;
+    bool save(QString *error) override;
+    QString location() const override { return QStringLiteral("fake-settings"); }
 };
 
 // Records what should have been opened; answers `succeed` (true unless changed).
@@ -156,6 +183,7 @@ struct TestServices
     FakeClock clock;
     FakeMonitors monitors;
     FakeHelpViewer help;
+    FakeSettingsStore settings;
 
     // A Services bundle pointing at the fakes above (valid while this object lives).
     Services services();

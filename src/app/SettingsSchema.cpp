@@ -1,0 +1,175 @@
+#include "app/SettingsSchema.h"
+
+#include "app/TFormCtrl.h"
+#include "controls/TLabel3D.h"
+#include "display/TFormTablo.h"
+#include "platform/SettingsStore.h"
+#include "toolkit/TPanel.h"
+
+#include <QCheckBox>
+#include <QVariant>
+#include <array>
+
+namespace {
+
+enum class Kind { Integer, String, Flag };
+
+// One console value: how it is read into the console and taken from it for writing.
+struct ConsoleValue
+{
+    const char *name;
+    Kind kind;
+    void (*apply)(TFormCtrl &, const QVariant &);
+    QVariant (*current)(const TFormCtrl &);
+};
+
+QRect withEdge(QRect r, const char *edge, int v)
+{
+    switch (*edge) {
+    case 'L': r.moveLeft(v); break;
+    case 'T': r.moveTop(v); break;
+    case 'W': r.setWidth(v); break;
+    default: r.setHeight(v); break;
+    }
+    return r;
+}
+
+#define INT_FIELD(field)                                                                                              \
+    {                                                                                                                \
+        #field, Kind::Integer, [](TFormCtrl &c, const QVariant &v) { c.Settings.field = v.toInt(); },                 \
+            [](const TFormCtrl &c) { return QVariant(c.Settings.field); }                                            \
+    }
+#define STRING_FIELD(field)                                                                                           \
+    {                                                                                                                \
+        #field, Kind::String, [](TFormCtrl &c, const QVariant &v) { c.Settings.field = v.toString(); },              \
+            [](const TFormCtrl &c) { return QVariant(c.Settings.field); }                                            \
+    }
+#define BOUNDS_EDGE(edge, getter)                                                                                     \
+    {                                                                                                                \
+        edge, Kind::Integer,                                                                                          \
+            [](TFormCtrl &c, const QVariant &v) { c.setOuterBounds(withEdge(c.outerBounds(), edge, v.toInt())); },   \
+            [](const TFormCtrl &c) { return QVariant(c.outerBounds().getter()); }                                     \
+    }
+
+// In the order in which they are read.
+const std::array<ConsoleValue, 18> kConsoleValues{{
+    INT_FIELD(Monitor),
+    STRING_FIELD(Comanda1),
+    STRING_FIELD(Comanda2),
+    INT_FIELD(TitelType),
+    STRING_FIELD(TitelType1),
+    STRING_FIELD(TitelType2),
+    BOUNDS_EDGE("L", left),
+    BOUNDS_EDGE("T", top),
+    BOUNDS_EDGE("W", width),
+    BOUNDS_EDGE("H", height),
+    INT_FIELD(Speed),
+    INT_FIELD(TimeBlinkT),
+    INT_FIELD(TimeBlinkL),
+    INT_FIELD(TimeOut),
+    {"SoundFileT", Kind::String,
+     [](TFormCtrl &c, const QVariant &v) {
+         // An empty name keeps the default sound.
+         if (!v.toString().isEmpty())
+             c.Settings.SoundFileT = v.toString();
+     },
+     [](const TFormCtrl &c) { return QVariant(c.Settings.SoundFileT); }},
+    {"Clock", Kind::Flag,
+     // The check box's own handler follows when its state changes.
+     [](TFormCtrl &c, const QVariant &v) { c.Time1->setChecked(v.toInt() != 0); },
+     [](const TFormCtrl &c) { return QVariant(c.Time1->isChecked() ? 1 : 0); }},
+    {"Hpole", Kind::Integer, [](TFormCtrl &c, const QVariant &v) { c.setScoreAreaHeight(v.toInt()); },
+     [](const TFormCtrl &c) { return QVariant(c.Panel1->height()); }},
+    INT_FIELD(MaxSet),
+}};
+
+#undef INT_FIELD
+#undef STRING_FIELD
+#undef BOUNDS_EDGE
+
+// The order in which they are written.
+constexpr std::array<const char *, 18> kConsoleWriteOrder{
+    "L", "T", "W", "H", "Comanda1", "Comanda2", "TitelType", "TitelType1", "TitelType2",
+    "Monitor", "Speed", "SoundFileT", "TimeBlinkT", "TimeBlinkL", "TimeOut", "Clock", "Hpole", "MaxSet"};
+
+QString name(const char *prefix, int n) { return QLatin1String(prefix) + QString::number(n); }
+
+TColor readColor(const SettingsStore &store, const QString &valueName)
+{
+    return TColor(quint32(store.readInteger(valueName)));
+}
+
+} // namespace
+
+void ReadConsoleSettings(const SettingsStore &store, TFormCtrl &console)
+{
+    if (!store.exists())
+        return;
+    try {
+        for (const ConsoleValue &value : kConsoleValues) {
+            const QString valueName = QLatin1String(value.name);
+            const QVariant read = value.kind == Kind::String ? QVariant(store.readString(valueName))
+                                                             : QVariant(int(store.readInteger(valueName)));
+            value.apply(console, read);
+        }
+    } catch (const SettingsStore::ReadError &) {
+        // The values read so far stay; the rest keep their defaults.
+    }
+}
+
+void WriteConsoleSettings(SettingsStore &store, const TFormCtrl &console)
+{
+    for (const char *valueName : kConsoleWriteOrder) {
+        for (const ConsoleValue &value : kConsoleValues) {
+            if (qstrcmp(value.name, valueName) != 0)
+                continue;
+            const QVariant current = value.current(console);
+            if (value.kind == Kind::String)
+                store.writeString(QLatin1String(valueName), current.toString());
+            else
+                store.writeInteger(QLatin1String(valueName), current.toInt());
+        }
+    }
+}
+
+void ReadDisplaySettings(const SettingsStore &store, TFormTablo &board)
+{
+    if (!store.exists())
+        return;
+    try {
+        board.Label3->setCaption(store.readString(QStringLiteral("CNames")));
+        board.Label1->setCaption(store.readString(QStringLiteral("Title")));
+        try {
+            for (int i = 0; i < int(board.DisplayColors.size()); ++i)
+                board.DisplayColors[size_t(i)] = readColor(store, name("C", i));
+        } catch (const SettingsStore::ReadError &) {
+            // Only the colours end here; the slots not read keep their values.
+        }
+        board.ApplyDisplayColors();
+        for (int n = 1; n <= kFontSlotCount; ++n) {
+            FontSlot slot = board.fontSlot(n);
+            slot.color = readColor(store, name("FC", n));
+            board.setFontSlot(n, slot);
+            slot.face = store.readString(name("FN", n)); // empty keeps the face
+            board.setFontSlot(n, slot);
+            slot.style = store.readInteger(name("FS", n)) & 15;
+            board.setFontSlot(n, slot);
+        }
+    } catch (const SettingsStore::ReadError &) {
+        // What was read stays applied.
+    }
+}
+
+void WriteDisplaySettings(SettingsStore &store, const TFormTablo &board)
+{
+    store.writeString(QStringLiteral("CNames"), board.Label3->caption());
+    store.writeString(QStringLiteral("Title"), board.Label1->caption());
+    for (int i = 0; i < int(board.DisplayColors.size()); ++i)
+        store.writeInteger(name("C", i), qint32(board.DisplayColors[size_t(i)]));
+    for (int n = 1; n <= kFontSlotCount; ++n) {
+        const FontSlot slot = board.fontSlot(n);
+        store.writeInteger(name("FC", n), qint32(slot.color));
+        store.writeString(name("FN", n), slot.face);
+        store.writeInteger(name("FS", n), slot.style);
+    }
+}

@@ -1,0 +1,86 @@
+// The scoreboard's look: colour slots, font slots and the title bar's text or logo.
+#include "display/TFormTablo.h"
+
+#include "controls/TLabel3D.h"
+#include "controls/TRunLabel.h"
+#include "toolkit/TImage.h"
+#include "toolkit/TPanel.h"
+
+void TFormTablo::ApplyDisplayColors()
+{
+    setColor(DisplayColors[0]);
+    Label1->setColor(DisplayColors[1]);
+    Label2->setColor(DisplayColors[2]);
+    Label3->setColor(DisplayColors[3]);
+    Panel5->setColor(DisplayColors[4]);
+    LabelPart1->setColor(DisplayColors[5]);
+    LabelPart2->setColor(LabelPart1->color());
+    RunLabel->setColor(Panel3->color());
+}
+
+TLabel3D *TFormTablo::fontSlotLabel(int n) const
+{
+    switch (n) {
+    case 1: return Label1;
+    case 2: return Label2;
+    case 3: return Label3;
+    case 6: return LabelPart1;
+    default: return nullptr; // 4 is a panel, 5 the running label
+    }
+}
+
+FontSlot TFormTablo::fontSlot(int n) const
+{
+    QFont font;
+    TColor color = clBlack;
+    if (TLabel3D *label = fontSlotLabel(n)) {
+        font = label->font();
+        color = label->fontColor();
+    } else if (n == 4) {
+        font = Label4->font();
+        color = Label4->fontColor();
+    } else if (n == 5) {
+        font = RunLabel->rFont();
+        color = RunLabel->rFontColor();
+    } else {
+        return {};
+    }
+    return {color, font.family(), FontStyleToBits(font)};
+}
+
+void TFormTablo::setFontSlot(int n, const FontSlot &slot)
+{
+    const auto styled = [&slot](QFont font) {
+        if (!slot.face.isEmpty())
+            font.setFamily(slot.face);
+        FontStyleFromBits(font, slot.style);
+        return font;
+    };
+    if (TLabel3D *label = fontSlotLabel(n)) {
+        label->setFont(styled(label->font()));
+        label->setFontColor(slot.color);
+        if (n == 6) {
+            LabelPart2->setFont(LabelPart1->font());
+            LabelPart2->setFontColor(LabelPart1->fontColor());
+        }
+    } else if (n == 4) {
+        Label4->setFont(styled(Label4->font()));
+        Label4->setFontColor(slot.color);
+    } else if (n == 5) {
+        RunLabel->setRFont(styled(RunLabel->rFont()));
+        RunLabel->setRFontColor(slot.color);
+    }
+}
+
+void TFormTablo::ApplyTitleMode(int mode, const QString &logoPath)
+{
+    if (mode == 1) {
+        ImageTop->hide();
+    } else if (mode == 2) {
+        // Decoded no larger than the board: a huge logo neither stalls the start nor hits the
+        // decoder's size limit. A picture that cannot be loaded leaves everything as it was.
+        if (ImageTop->loadFromFile(logoPath, nullptr, size()))
+            ImageTop->show();
+    }
+    Label1->setVisible(ImageTop->isHidden());
+}

@@ -1,0 +1,82 @@
+// The scoreboard on the platform's real monitors: the offscreen platform given a screens file
+// with two monitors, then one.
+#include "app/TFormCtrl.h"
+#include "display/TFormTablo.h"
+#include "platform/Monitors.h"
+#include "support/FakeServices.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestScreens : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestScreens(int expectedScreens)
+        : m_expected(expectedScreens)
+    {
+    }
+
+private slots:
+    void boardCoversTheStoredMonitorOrTheFirst()
+    {
+        QCOMPARE(QGuiApplication::screens().size(), m_expected);
+        ScreenMonitors monitors;
+        TestServices t;
+        t.settings.keyExists = true;
+        t.settings.values = {{QStringLiteral("Monitor"), 1}};
+        Services services = t.services();
+        services.monitors = &monitors;
+        TFormCtrl console(services);
+        TFormTablo board;
+        console.setScoreboard(&board);
+        board.show();
+        const QRect expected = QGuiApplication::screens().value(m_expected - 1)->geometry();
+        QCOMPARE(board.geometry(), expected);
+        QCOMPARE(board.screen(), QGuiApplication::screenAt(expected.center()));
+        QCOMPARE(console.Settings.Monitor, m_expected - 1);
+    }
+
+private:
+    int m_expected;
+};
+
+// Runs the test once per screens file, each in a process of its own (a platform is chosen
+// once per process): `test_screens` starts itself with the number of screens to give.
+int main(int argc, char **argv)
+{
+    const QByteArray count = qgetenv("BRANTELO_SCREENS");
+    if (count.isEmpty()) {
+        int failures = 0;
+        for (const char *n : {"2", "1"}) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("BRANTELO_SCREENS"), QLatin1String(n));
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QString::fromLocal8Bit(argv[0]), {});
+            child.waitForFinished(60000);
+            failures += child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
+        }
+        return failures;
+    }
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    const QByteArray first = "{\"name\":\"A\",\"x\":0,\"y\":0,\"width\":1280,\"height\":1024,\"logicalDpi\":96,\"logicalDpiBase\":96,\"dpr\":1}";
+    const QByteArray second = "{\"name\":\"B\",\"x\":1280,\"y\":0,\"width\":1920,\"height\":1080,\"logicalDpi\":96,\"logicalDpiBase\":96,\"dpr\":1}";
+    file.write("{\"screens\":[" + first + (count == "2" ? "," + second : QByteArray()) + "]}");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    QApplication app(argc, argv);
+    TestScreens test(count.toInt());
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_screens.moc"

@@ -1,0 +1,421 @@
+// Settings that survive a restart: the console's and the scoreboard's values read through the
+// store seam at start-up and written at the end, the colour and font slots, the title mode
+// and the scoreboard's monitor.
+#include "app/TFormCtrl.h"
+#include "controls/TLabel3D.h"
+#include "controls/TRunLabel.h"
+#include "display/DisplayLook.h"
+#include "display/TFormTablo.h"
+#include "support/ConsoleWindows.h"
+#include "support/FakeServices.h"
+#include "toolkit/TImage.h"
+#include "toolkit/TPanel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QtTest>
+
+namespace {
+
+// Every value name of the key, console's and scoreboard's.
+QStringList allValueNames()
+{
+    QStringList names{QStringLiteral("L"), QStringLiteral("T"), QStringLiteral("W"), QStringLiteral("H"),
+                      QStringLiteral("Comanda1"), QStringLiteral("Comanda2"), QStringLiteral("TitelType"),
+                      QStringLiteral("TitelType1"), QStringLiteral("TitelType2"), QStringLiteral("Monitor"),
+                      QStringLiteral("Speed"), QStringLiteral("SoundFileT"), QStringLiteral("TimeBlinkT"),
+                      QStringLiteral("TimeBlinkL"), QStringLiteral("TimeOut"), QStringLiteral("Clock"),
+                      QStringLiteral("Hpole"), QStringLiteral("MaxSet"), QStringLiteral("CNames"),
+                      QStringLiteral("Title")};
+    for (int i = 0; i < 6; ++i)
+        names << QStringLiteral("C%1").arg(i);
+    for (int n = 1; n <= 6; ++n)
+        names << QStringLiteral("FC%1").arg(n) << QStringLiteral("FN%1").arg(n) << QStringLiteral("FS%1").arg(n);
+    return names;
+}
+
+// A complete key as a previous run of the program leaves it, with values unlike the defaults.
+QVariantMap storedKey()
+{
+    QVariantMap v{
+        {QStringLiteral("Monitor"), 0},          {QStringLiteral("Comanda1"), QStringLiteral("TV Hausen")},
+        {QStringLiteral("Comanda2"), QStringLiteral("SC Dorf")}, {QStringLiteral("TitelType"), 1},
+        {QStringLiteral("TitelType1"), QStringLiteral("Pokal")}, {QStringLiteral("TitelType2"), QStringLiteral("logo.png")},
+        {QStringLiteral("L"), 100},              {QStringLiteral("T"), 50},
+        {QStringLiteral("W"), 900},              {QStringLiteral("H"), 640},
+        {QStringLiteral("Speed"), 5},            {QStringLiteral("TimeBlinkT"), 7},
+        {QStringLiteral("TimeBlinkL"), 9},       {QStringLiteral("TimeOut"), 45},
+        {QStringLiteral("SoundFileT"), QStringLiteral("Gong.wav")}, {QStringLiteral("Clock"), 1},
+        {QStringLiteral("Hpole"), 400},          {QStringLiteral("MaxSet"), 5},
+        {QStringLiteral("CNames"), QStringLiteral("TV - SC")}, {QStringLiteral("Title"), QStringLiteral("Finale")},
+    };
+    const TColor colours[6] = {clNavy, clRed, clBlue, clPurple, clSilver, clYellow};
+    for (int i = 0; i < 6; ++i)
+        v.insert(QStringLiteral("C%1").arg(i), int(colours[i]));
+    for (int n = 1; n <= 6; ++n) {
+        v.insert(QStringLiteral("FC%1").arg(n), int(0x102030 * n));
+        v.insert(QStringLiteral("FN%1").arg(n), QStringLiteral("Face %1").arg(n));
+        v.insert(QStringLiteral("FS%1").arg(n), 2); // italic, not bold
+    }
+    return v;
+}
+
+std::function<void(TestServices &)> withKey(const QVariantMap &values)
+{
+    return [values](TestServices &t) {
+        t.settings.keyExists = true;
+        t.settings.values = values;
+    };
+}
+
+QVariantMap without(QVariantMap values, const QString &name)
+{
+    values.remove(name);
+    return values;
+}
+
+QVariantMap with(QVariantMap values, const QString &name, const QVariant &value)
+{
+    values.insert(name, value);
+    return values;
+}
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fontStyleBits_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<bool>("underline");
+        QTest::addColumn<bool>("strikeOut");
+        QTest::addColumn<int>("storedAgain");
+        QTest::newRow("all four") << 15 << true << true << true << true << 15;
+        QTest::newRow("16 is plain") << 16 << false << false << false << false << 0;
+        QTest::newRow("bold italic") << 3 << true << true << false << false << 3;
+        QTest::newRow("high bits dropped") << (0x7FFFFFF0 | 4) << false << false << true << false << 4;
+    }
+    void fontStyleBits()
+    {
+        QFETCH(int, bits);
+        QFont font(QStringLiteral("Arial"));
+        font.setBold(true);
+        font.setStrikeOut(true);
+        FontStyleFromBits(font, bits);
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        QCOMPARE(font.bold(), bold);
+        QFETCH(bool, underline);
+        QFETCH(bool, strikeOut);
+        QCOMPARE(font.italic(), italic);
+        QCOMPARE(font.underline(), underline);
+        QCOMPARE(font.strikeOut(), strikeOut);
+        QTEST(FontStyleToBits(font), "storedAgain");
+    }
+
+    void firstStartUsesDefaultsAndLeavesEveryValue()
+    {
+        ConsoleWindows w;
+        TFormCtrl &c = w.c();
+        QCOMPARE(c.outerBounds(), QRect(580, 177, 816, 574));
+        QCOMPARE(c.Settings.Comanda1, QStringLiteral("HEIM"));
+        QCOMPARE(c.Settings.Comanda2, QStringLiteral("GAST"));
+        QCOMPARE(c.Settings.TitelType1, QStringLiteral("SPIELTITEL"));
+        QCOMPARE(c.Settings.TimeOut, 30);
+        QCOMPARE(c.Settings.MaxSet, 3);
+        QVERIFY(c.Time1->isChecked());
+        // Without a key the colour slots are not applied: the sets won keep the band's green.
+        QCOMPARE(w.b().LabelPart1->color(), clGreen);
+        QCOMPARE(w.b().Label1->caption(), QStringLiteral("TITEL"));
+
+        w.end();
+        QStringList missing;
+        for (const QString &name : allValueNames())
+            if (!w.t.settings.values.contains(name))
+                missing << name;
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+        QCOMPARE(w.t.settings.values.size(), allValueNames().size());
+        // The scoreboard's values go first, the console's after the running text was saved.
+        QCOMPARE(w.t.settings.writeOrder.first(), QStringLiteral("CNames"));
+        QCOMPARE(w.t.settings.writeOrder.mid(26), allValueNames().mid(0, 18));
+        QCOMPARE(w.t.settings.values.value(QStringLiteral("Comanda1")), QVariant(QStringLiteral("HEIM")));
+        QCOMPARE(w.t.settings.values.value(QStringLiteral("C5")), QVariant(int(clMaroon)));
+        QCOMPARE(w.t.settings.values.value(QStringLiteral("FS6")), QVariant(1));
+        QCOMPARE(w.t.settings.values.value(QStringLiteral("Hpole")), QVariant(323));
+    }
+
+    // Which console values are taken when the key holds everything but one broken value.
+    void consoleBlock_data()
+    {
+        QTest::addColumn<QVariantMap>("key");
+        QTest::addColumn<QString>("comanda1");
+        QTest::addColumn<int>("titelType");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<QString>("sound");
+        QTest::addColumn<int>("maxSet");
+        QTest::newRow("complete") << storedKey() << "TV Hausen" << 1 << 100 << "Gong.wav" << 5;
+        QTest::newRow("TitelType missing")
+            << without(storedKey(), QStringLiteral("TitelType")) << "TV Hausen" << 1 << 580 << "Auszeit.wav" << 3;
+        QTest::newRow("Monitor a string")
+            << with(storedKey(), QStringLiteral("Monitor"), QStringLiteral("1")) << "HEIM" << 1 << 580 << "Auszeit.wav"
+            << 3;
+        QTest::newRow("SoundFileT empty")
+            << with(storedKey(), QStringLiteral("SoundFileT"), QString()) << "TV Hausen" << 1 << 100 << "Auszeit.wav"
+            << 5;
+        QTest::newRow("Comanda1 missing reads empty")
+            << without(storedKey(), QStringLiteral("Comanda1")) << "" << 1 << 100 << "Gong.wav" << 5;
+        QTest::newRow("TimeOut a string")
+            << with(storedKey(), QStringLiteral("TimeOut"), QStringLiteral("45")) << "TV Hausen" << 1 << 100
+            << "Auszeit.wav" << 3;
+    }
+    void consoleBlock()
+    {
+        QFETCH(QVariantMap, key);
+        ConsoleWindows w(withKey(key));
+        TFormCtrl &c = w.c();
+        QTEST(c.Settings.Comanda1, "comanda1");
+        QTEST(c.Settings.TitelType, "titelType");
+        QTEST(c.outerBounds().left(), "left");
+        QTEST(c.Settings.SoundFileT, "sound");
+        QTEST(c.Settings.MaxSet, "maxSet");
+    }
+
+    void completeKeyRestoresTheConsole()
+    {
+        ConsoleWindows w(withKey(storedKey()));
+        TFormCtrl &c = w.c();
+        QCOMPARE(c.outerBounds(), QRect(100, 50, 900, 640));
+        QCOMPARE(c.Settings.Comanda2, QStringLiteral("SC Dorf"));
+        QCOMPARE(c.Settings.Speed, 5);
+        QCOMPARE(c.Settings.TimeBlinkT, 7);
+        QCOMPARE(c.Settings.TimeBlinkL, 9);
+        QCOMPARE(c.Settings.TimeOut, 45);
+        QCOMPARE(c.Panel1->height(), 400);
+        // The start-up sound is the stored one.
+        QCOMPARE(w.t.sound.played.value(0), QStringLiteral("Gong.wav"));
+    }
+
+    void clockStoredOff()
+    {
+        ConsoleWindows w(withKey(with(storedKey(), QStringLiteral("Clock"), 0)));
+        TFormCtrl &c = w.c();
+        QVERIFY(!c.Time1->isChecked());
+        QVERIFY(!c.mTime1->isChecked());
+        QCOMPARE(c.LabelTime->fontColor(), clGray);
+        QVERIFY(w.b().Label2->isHidden());
+        // Read on after the clock.
+        QCOMPARE(c.Panel1->height(), 400);
+        QCOMPARE(c.Settings.MaxSet, 5);
+    }
+
+    void scoreAreaNeverBelowItsMinimum()
+    {
+        ConsoleWindows w(withKey(with(storedKey(), QStringLiteral("Hpole"), 100)));
+        QCOMPARE(w.c().Panel1->height(), 323);
+    }
+
+    void completeKeyRestoresTheScoreboard()
+    {
+        ConsoleWindows w(withKey(storedKey()));
+        TFormTablo &b = w.b();
+        QCOMPARE(b.Label3->caption(), QStringLiteral("TV - SC"));
+        QCOMPARE(b.Label1->caption(), QStringLiteral("Finale"));
+        QCOMPARE(b.color(), clNavy);
+        QCOMPARE(b.Label1->color(), clRed);
+        QCOMPARE(b.Label2->color(), clBlue);
+        QCOMPARE(b.Label3->color(), clPurple);
+        QCOMPARE(b.Panel5->color(), clSilver);
+        QCOMPARE(b.LabelPart1->color(), clYellow);
+        QCOMPARE(b.LabelPart2->color(), clYellow);
+        QCOMPARE(b.RunLabel->color(), b.Panel3->color());
+        for (int n = 1; n <= 6; ++n) {
+            const FontSlot slot = b.fontSlot(n);
+            QCOMPARE(slot.color, TColor(0x102030 * n));
+            QCOMPARE(slot.face, QStringLiteral("Face %1").arg(n));
+            QCOMPARE(slot.style, 2);
+        }
+        QCOMPARE(b.LabelPart2->font().family(), QStringLiteral("Face 6"));
+        QCOMPARE(b.LabelPart2->fontColor(), TColor(0x102030 * 6));
+        QVERIFY(b.Label2->font().italic() && !b.Label2->font().bold());
+    }
+
+    void colourMissing()
+    {
+        ConsoleWindows w(withKey(without(storedKey(), QStringLiteral("C3"))));
+        TFormTablo &b = w.b();
+        QCOMPARE(b.color(), clNavy);
+        QCOMPARE(b.Label2->color(), clBlue);
+        // The rest keep their initial values, and all six are applied.
+        QCOMPARE(b.Label3->color(), clOlive);
+        QCOMPARE(b.Panel5->color(), clGray);
+        QCOMPARE(b.LabelPart1->color(), clMaroon);
+        // The fonts are still read.
+        QCOMPARE(b.fontSlot(6).face, QStringLiteral("Face 6"));
+    }
+
+    void fontStyleMissing()
+    {
+        ConsoleWindows w(withKey(without(storedKey(), QStringLiteral("FS2"))));
+        TFormTablo &b = w.b();
+        QCOMPARE(b.fontSlot(1).style, 2);
+        QCOMPARE(b.fontSlot(2).color, TColor(0x102030 * 2));
+        QCOMPARE(b.fontSlot(2).face, QStringLiteral("Face 2"));
+        QCOMPARE(b.fontSlot(2).style, 1); // the design's bold stays
+        QCOMPARE(b.fontSlot(3).face, QStringLiteral("Arial"));
+        QCOMPARE(b.fontSlot(6).color, clLime);
+    }
+
+    void emptyFaceKeepsArial()
+    {
+        ConsoleWindows w(withKey(with(storedKey(), QStringLiteral("FN4"), QString())));
+        QCOMPARE(w.b().fontSlot(4).face, QStringLiteral("Arial"));
+        QCOMPARE(w.b().fontSlot(4).style, 2);
+        QCOMPARE(w.b().fontSlot(5).face, QStringLiteral("Face 5"));
+    }
+
+    // What one run leaves is what the next one shows.
+    void restartKeepsWhatWasChanged()
+    {
+        QVariantMap stored;
+        {
+            ConsoleWindows w;
+            FontSlot sets = w.b().fontSlot(6);
+            sets.color = 0x123456;
+            sets.style = 3;
+            w.b().setFontSlot(6, sets);
+            w.b().DisplayColors[5] = clTeal;
+            w.b().ApplyDisplayColors();
+            w.b().Label3->setCaption(QStringLiteral("Grün-Weiß – \"Ü\" \\ 🏐\nzwei"));
+            w.c().Settings.Comanda1 = QStringLiteral("Mädchen 🏐");
+            w.end();
+            stored = w.t.settings.values;
+        }
+        ConsoleWindows w(withKey(stored));
+        QCOMPARE(w.b().fontSlot(6).color, TColor(0x123456));
+        QCOMPARE(w.b().fontSlot(6).style, 3);
+        QCOMPARE(w.b().LabelPart2->fontColor(), TColor(0x123456));
+        // Independent of the set number's colour.
+        QCOMPARE(w.b().Label5->fontColor(), clWhite);
+        QCOMPARE(w.b().LabelPart1->color(), clTeal);
+        QCOMPARE(w.b().Label3->caption(), QStringLiteral("Grün-Weiß – \"Ü\" \\ 🏐\nzwei"));
+        QCOMPARE(w.c().Settings.Comanda1, QStringLiteral("Mädchen 🏐"));
+    }
+
+    void failedSaveIsReportedOnceAndTheProgramStillEnds()
+    {
+        ConsoleWindows w([](TestServices &t) { t.settings.saveError = QStringLiteral("/x/Brantelo.json: Disk full"); });
+        w.end();
+        QCOMPARE(w.t.prompts.errors().size(), 1);
+        QVERIFY(w.t.prompts.errors().first().contains(QStringLiteral("/x/Brantelo.json: Disk full")));
+    }
+
+    void titleMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("logoShown");
+        QTest::newRow("logo") << 2 << "logo.png" << true;
+        QTest::newRow("logo missing") << 2 << "nothing.png" << false;
+        QTest::newRow("logo not a picture") << 2 << "text.png" << false;
+        QTest::newRow("text") << 1 << "logo.png" << false;
+        QTest::newRow("mode 0") << 0 << "logo.png" << false;
+        QTest::newRow("mode 3") << 3 << "logo.png" << false;
+    }
+    void titleMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, file);
+        QFETCH(bool, logoShown);
+        ConsoleWindows w([&](TestServices &t) {
+            QImage logo(40, 20, QImage::Format_RGB32);
+            logo.fill(Qt::red);
+            QVERIFY(logo.save(t.startDir + QStringLiteral("/logo.png")));
+            QFile text(t.startDir + QStringLiteral("/text.png"));
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("not a picture");
+            t.settings.keyExists = true;
+            t.settings.values = with(with(storedKey(), QStringLiteral("TitelType"), mode), QStringLiteral("TitelType2"),
+                                     t.startDir + QLatin1Char('/') + file);
+        });
+        TFormTablo &b = w.b();
+        QCOMPARE(!b.ImageTop->isHidden(), logoShown);
+        QCOMPARE(!b.Label1->isHidden(), !logoShown);
+        if (logoShown) {
+            QCOMPARE(b.ImageTop->geometry(), b.Label1->geometry());
+            QCOMPARE(b.ImageTop->picture().pixelColor(0, 0), QColor(Qt::red));
+        }
+        // The logo shows until text mode hides it; a later bad file changes nothing.
+        b.ApplyTitleMode(2, QStringLiteral("/no/such/file.png"));
+        QCOMPARE(!b.ImageTop->isHidden(), logoShown);
+        b.ApplyTitleMode(1, QString());
+        QVERIFY(b.ImageTop->isHidden());
+        QVERIFY(!b.Label1->isHidden());
+    }
+
+    void monitor_data()
+    {
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QRect>("bounds");
+        QTest::addColumn<int>("saved");
+        const QRect first(0, 0, 1280, 1024), second(1280, 0, 1920, 1080), third(-1024, 0, 1024, 768);
+        QTest::newRow("second of two") << QList<QRect>{first, second} << 1 << second << 1;
+        QTest::newRow("second gone") << QList<QRect>{first} << 1 << first << 0;
+        QTest::newRow("third of three") << QList<QRect>{first, second, third} << 2 << third << 2;
+        QTest::newRow("negative") << QList<QRect>{first, second} << -1 << first << 0;
+    }
+    void monitor()
+    {
+        QFETCH(QList<QRect>, screens);
+        QFETCH(int, stored);
+        QFETCH(QRect, bounds);
+        ConsoleWindows w([&](TestServices &t) {
+            t.monitors.screens = screens;
+            t.settings.keyExists = true;
+            t.settings.values = with(storedKey(), QStringLiteral("Monitor"), stored);
+        });
+        QCOMPARE(w.t.monitors.covered.value(0), bounds);
+        QTEST(w.c().Settings.Monitor, "saved");
+        w.end();
+        QTEST(w.t.settings.values.value(QStringLiteral("Monitor")).toInt(), "saved");
+    }
+
+    void boardFollowsItsMonitorOutAndBack()
+    {
+        const QRect first(0, 0, 1280, 1024), projector(1280, 0, 1920, 1080), tv(3200, 0, 1366, 768);
+        TestServices t;
+        t.monitors.screens = {first, projector, tv};
+        t.monitors.names = {QStringLiteral("A"), QStringLiteral("P"), QStringLiteral("T")};
+        t.settings.keyExists = true;
+        t.settings.values = with(storedKey(), QStringLiteral("Monitor"), 1);
+        TFormCtrl console(t.services());
+        TFormTablo board;
+        console.setScoreboard(&board);
+        QCOMPARE(board.geometry(), projector);
+
+        // The projector is switched off: the board goes to the first monitor.
+        t.monitors.screens = {first, tv};
+        t.monitors.names = {QStringLiteral("A"), QStringLiteral("T")};
+        emit t.monitors.changed();
+        QCOMPARE(board.geometry(), first);
+        // Another monitor changing moves nothing.
+        t.monitors.screens = {first, tv.translated(0, 10)};
+        emit t.monitors.changed();
+        QCOMPARE(board.geometry(), first);
+        // Back on, now listed last: the board goes back to it by its name.
+        t.monitors.screens = {first, tv, projector};
+        t.monitors.names = {QStringLiteral("A"), QStringLiteral("T"), QStringLiteral("P")};
+        emit t.monitors.changed();
+        QCOMPARE(board.geometry(), projector);
+        QCOMPARE(t.monitors.covered.last(), projector);
+        // The stored choice stays as it was.
+        QCOMPARE(console.Settings.Monitor, 1);
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "test_settings.moc"

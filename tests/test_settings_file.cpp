@@ -1,0 +1,192 @@
+// The settings file: values kept as a person can read them, atomic replacement, and damaged
+// files that neither crash the program nor get lost.
+#include "platform/JsonSettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <unistd.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool throwsOnInteger(const SettingsStore &store, const QString &name)
+{
+    try {
+        store.readInteger(name);
+    } catch (const SettingsStore::ReadError &) {
+        return true;
+    }
+    return false;
+}
+
+bool throwsOnString(const SettingsStore &store, const QString &name)
+{
+    try {
+        store.readString(name);
+    } catch (const SettingsStore::ReadError &) {
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestSettingsFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pathIsPerUserConfig()
+    {
+        const QString path = JsonSettingsStore::defaultFilePath(QStringLiteral("Brantelo"));
+        QVERIFY2(path.endsWith(QStringLiteral("/Quorvane/Brantelo.json")), qPrintable(path));
+    }
+
+    void noFileIsNoKey()
+    {
+        QTemporaryDir dir;
+        JsonSettingsStore store(dir.filePath(QStringLiteral("sub/Brantelo.json")));
+        QVERIFY(!store.exists());
+        QVERIFY(throwsOnInteger(store, QStringLiteral("Monitor")));
+        QCOMPARE(store.readString(QStringLiteral("Title")), QString());
+        // Nothing written, nothing saved: no file appears.
+        QVERIFY(store.save(nullptr));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("sub/Brantelo.json"))));
+    }
+
+    void valuesComeBackUnchanged()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Quorvane/Brantelo.json"));
+        const QString awkward = QStringLiteral("Grüße \"zitiert\" C:\\Pfad\\ 🏐\r\nZeile 2\t") + QString(10000, QChar(u'ß'));
+        {
+            JsonSettingsStore store(path);
+            store.writeString(QStringLiteral("Title"), awkward);
+            store.writeString(QStringLiteral("FN1"), QString());
+            store.writeInteger(QStringLiteral("Monitor"), -1);
+            store.writeInteger(QStringLiteral("C0"), qint32(0xFF000005u));
+            store.writeInteger(QStringLiteral("L"), 2147483647);
+            QString error;
+            QVERIFY2(store.save(&error), qPrintable(error));
+        }
+        JsonSettingsStore again(path);
+        QVERIFY(again.exists());
+        QCOMPARE(again.readString(QStringLiteral("Title")), awkward);
+        QCOMPARE(again.readString(QStringLiteral("FN1")), QString());
+        QCOMPARE(again.readInteger(QStringLiteral("Monitor")), -1);
+        QCOMPARE(quint32(again.readInteger(QStringLiteral("C0"))), 0xFF000005u);
+        QCOMPARE(again.readInteger(QStringLiteral("L")), 2147483647);
+
+        // One indented object: numbers as JSON numbers, strings as JSON strings.
+        const QByteArray bytes = readFile(path);
+        QVERIFY(bytes.contains("\n    \"Monitor\": -1"));
+        const QJsonObject object = QJsonDocument::fromJson(bytes).object();
+        QVERIFY(object.value(QStringLiteral("Monitor")).isDouble());
+        QVERIFY(object.value(QStringLiteral("Title")).isString());
+    }
+
+    void wrongTypesAreReadErrors_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("asInteger");
+        QTest::newRow("integer as string") << QByteArray("{\"Monitor\": \"1\"}") << "Monitor" << true;
+        QTest::newRow("fraction") << QByteArray("{\"Monitor\": 1.5}") << "Monitor" << true;
+        QTest::newRow("too large") << QByteArray("{\"Monitor\": 1e12}") << "Monitor" << true;
+        QTest::newRow("boolean") << QByteArray("{\"Clock\": true}") << "Clock" << true;
+        QTest::newRow("missing integer") << QByteArray("{}") << "Monitor" << true;
+        QTest::newRow("string as number") << QByteArray("{\"Title\": 5}") << "Title" << false;
+        QTest::newRow("string as null") << QByteArray("{\"Title\": null}") << "Title" << false;
+        QTest::newRow("string as object") << QByteArray("{\"Title\": {}}") << "Title" << false;
+    }
+    void wrongTypesAreReadErrors()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, name);
+        QFETCH(bool, asInteger);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Brantelo.json"));
+        writeFile(path, json);
+        JsonSettingsStore store(path);
+        QVERIFY(store.exists());
+        QVERIFY(asInteger ? throwsOnInteger(store, name) : throwsOnString(store, name));
+    }
+
+    // A file that cannot be used counts as no key; the next save keeps it beside the new one.
+    void damagedFileIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("readsAsKey");
+        QTest::newRow("not JSON") << QByteArray("Monitor=1\n") << false;
+        QTest::newRow("cut off") << QByteArray("{\"Monitor\": 1, \"Comanda1\": \"HE") << false;
+        QTest::newRow("array") << QByteArray("[1, 2, 3]") << false;
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe{", 4) << false;
+        QTest::newRow("50 MB") << (QByteArray("{\"Title\": \"") + QByteArray(50 * 1024 * 1024, 'x') + "\"}") << false;
+        QTest::newRow("wrong type") << QByteArray("{\"Monitor\": \"zwei\"}") << true;
+    }
+    void damagedFileIsKeptAside()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, readsAsKey);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Brantelo.json"));
+        writeFile(path, content);
+        JsonSettingsStore store(path);
+        QCOMPARE(store.exists(), readsAsKey);
+        if (readsAsKey)
+            QVERIFY(throwsOnInteger(store, QStringLiteral("Monitor")));
+        store.writeInteger(QStringLiteral("Monitor"), 0);
+        QVERIFY(store.save(nullptr));
+        QCOMPARE(readFile(path + QStringLiteral(".damaged")), content);
+        QCOMPARE(JsonSettingsStore(path).readInteger(QStringLiteral("Monitor")), 0);
+    }
+
+    void failedSaveNamesTheFileAndKeepsTheOldOne()
+    {
+        if (geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Brantelo.json"));
+        writeFile(path, "{\"Monitor\": 1}");
+        JsonSettingsStore store(path);
+        store.writeInteger(QStringLiteral("Monitor"), 2);
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QString error;
+        const bool saved = store.save(&error);
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(!saved);
+        QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+        QVERIFY(error.size() > path.size() + 3);
+        QCOMPARE(readFile(path), QByteArray("{\"Monitor\": 1}"));
+    }
+
+    void fileInPlaceOfTheFolderFailsCleanly()
+    {
+        // Works as root too: the folder cannot be made where a file stands.
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("Quorvane")), "a file");
+        JsonSettingsStore store(dir.filePath(QStringLiteral("Quorvane/Brantelo.json")));
+        store.writeString(QStringLiteral("Title"), QStringLiteral("x"));
+        QString error;
+        QVERIFY(!store.save(&error));
+        QVERIFY2(error.contains(QStringLiteral("Brantelo.json")), qPrintable(error));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsFile)
+#include "test_settings_file.moc"
