@@ -320,14 +320,21 @@ void TCfgDialog::FormCreate()
 
 int TCfgDialog::execCentredOver(QWidget *owner)
 {
-    if (owner) {
-        // The window exists first, so its frame is known and the whole window is centred.
-        winId();
-        const QRect area = owner->window()->frameGeometry();
-        const QSize outer = frameGeometry().size();
-        move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
-    }
-    return exec();
+    m_centreOver = owner ? owner->window() : nullptr;
+    centreOverOwner();
+    const int result = exec();
+    m_centreOver = nullptr;
+    return result;
+}
+
+void TCfgDialog::centreOverOwner()
+{
+    // Before the first showing the frame is not known yet; showEvent centres again with it.
+    if (!m_centreOver)
+        return;
+    const QRect area = m_centreOver->frameGeometry();
+    const QSize outer = frameGeometry().size();
+    move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
 }
 
 void TCfgDialog::done(int result)
@@ -342,8 +349,10 @@ void TCfgDialog::done(int result)
 
 void TCfgDialog::showEvent(QShowEvent *event)
 {
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         FormShow();
+        centreOverOwner();
+    }
     QDialog::showEvent(event);
 }
 

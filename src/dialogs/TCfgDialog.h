@@ -132,9 +132,11 @@ private:
     void FormCreate();
     void loadTeamList();
     void chooseLogo();
+    void centreOverOwner();
 
     Services m_services;
     QPointer<TFormTablo> m_board;
+    QPointer<QWidget> m_centreOver;
     const AppSettings *m_settings = nullptr;
     std::array<ToColorCombo *, 6> m_colorCombos{};
 
