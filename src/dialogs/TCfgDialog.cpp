@@ -102,7 +102,8 @@ const QString kSoundFilter = QStringLiteral("(*.wav) (*.wav);;(*.wma) (*.wma)");
 } // namespace
 
 TCfgDialog::TCfgDialog(const Services &services, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
     , m_services(services)
 {
     setObjectName(QStringLiteral("CfgDialog"));
