@@ -5,6 +5,7 @@
 #include "dialogs/TSpinEdit.h"
 #include "dialogs/ToColorCombo.h"
 #include "display/TFormTablo.h"
+#include "platform/FontChooserDialog.h"
 #include "platform/FontUnits.h"
 #include "support/FakeServices.h"
 #include "toolkit/TPanel.h"
@@ -127,6 +128,7 @@ private slots:
     void fontChooserCancelledChangesNothing();
     void defaultButton();
     void lookOfTheDialog();
+    void realFontChooserKeepsFontAndColour();
 };
 
 // ---------------------------------------------------------------- number field
@@ -823,6 +825,25 @@ void TestCfgDialog::lookOfTheDialog()
         QVERIFY2(field->width() >= 30, qPrintable(field->objectName()));
     }
     QVERIFY(f.dialog->seTimeBlink->geometry().right() < f.dialog->seLogoBlink->geometry().left());
+}
+
+void TestCfgDialog::realFontChooserKeepsFontAndColour()
+{
+    // Opened and confirmed unchanged, the chooser gives back face, style and colour, also a
+    // colour that is none of the sixteen it lists.
+    for (TColor color : {clLime, TColor(0x123456)}) {
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPointSize(18);
+        font.setItalic(true);
+        FontChooserDialog chooser({font, color});
+        if (const QByteArray dir = qgetenv("BRANTELO_GRAB_DIR"); !dir.isEmpty())
+            chooser.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/font_chooser.png"));
+        const FontChoice back = chooser.choice();
+        QCOMPARE(back.font.family(), QStringLiteral("DejaVu Serif"));
+        QVERIFY(back.font.italic());
+        QCOMPARE(back.font.pointSize(), 18);
+        QCOMPARE(back.color, color);
+    }
 }
 
 QTEST_MAIN(TestCfgDialog)
