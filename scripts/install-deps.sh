@@ -11,6 +11,7 @@ packages=(
   fonts-liberation2 fontconfig
   libbenchmark-dev
   xvfb xauth xdotool
+  openbox x11-utils x11-apps imagemagick
 )
 
 missing=()

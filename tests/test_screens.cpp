@@ -22,23 +22,29 @@ public:
     }
 
 private slots:
+    // The stored monitor is the last of three, the second of two, or gone with one.
     void boardCoversTheStoredMonitorOrTheFirst()
     {
         QCOMPARE(QGuiApplication::screens().size(), m_expected);
+        const int stored = m_expected == 3 ? 2 : 1;
+        const int used = m_expected == 1 ? 0 : stored;
         ScreenMonitors monitors;
         TestServices t;
         t.settings.keyExists = true;
-        t.settings.values = {{QStringLiteral("Monitor"), 1}};
+        t.settings.values = {{QStringLiteral("Monitor"), stored}};
         Services services = t.services();
         services.monitors = &monitors;
-        TFormCtrl console(services);
-        TFormTablo board;
-        console.setScoreboard(&board);
-        board.show();
-        const QRect expected = QGuiApplication::screens().value(m_expected - 1)->geometry();
-        QCOMPARE(board.geometry(), expected);
-        QCOMPARE(board.screen(), QGuiApplication::screenAt(expected.center()));
-        QCOMPARE(console.Settings.Monitor, m_expected - 1);
+        {
+            TFormCtrl console(services);
+            TFormTablo board;
+            console.setScoreboard(&board);
+            board.show();
+            const QRect expected = QGuiApplication::screens().at(used)->geometry();
+            QCOMPARE(board.geometry(), expected);
+            QCOMPARE(board.screen(), QGuiApplication::screens().at(used));
+            QCOMPARE(console.Settings.Monitor, used);
+        }
+        QCOMPARE(t.settings.values.value(QStringLiteral("Monitor")).toInt(), used);
     }
 
 private:
@@ -52,7 +58,7 @@ int main(int argc, char **argv)
     const QByteArray count = qgetenv("BRANTELO_SCREENS");
     if (count.isEmpty()) {
         int failures = 0;
-        for (const char *n : {"2", "1"}) {
+        for (const char *n : {"3", "2", "1"}) {
             QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("BRANTELO_SCREENS"), QLatin1String(n));
@@ -70,8 +76,14 @@ int main(int argc, char **argv)
     if (!file.open(QIODevice::WriteOnly))
         return 1;
     const QByteArray first = "{\"name\":\"A\",\"x\":0,\"y\":0,\"width\":1280,\"height\":1024,\"logicalDpi\":96,\"logicalDpiBase\":96,\"dpr\":1}";
+    const QByteArray third = "{\"name\":\"C\",\"x\":-1024,\"y\":0,\"width\":1024,\"height\":768,\"logicalDpi\":96,\"logicalDpiBase\":96,\"dpr\":1}";
     const QByteArray second = "{\"name\":\"B\",\"x\":1280,\"y\":0,\"width\":1920,\"height\":1080,\"logicalDpi\":96,\"logicalDpiBase\":96,\"dpr\":1}";
-    file.write("{\"screens\":[" + first + (count == "2" ? "," + second : QByteArray()) + "]}");
+    QByteArray screens = first;
+    if (count.toInt() >= 2)
+        screens += "," + second;
+    if (count.toInt() >= 3)
+        screens += "," + third;
+    file.write("{\"screens\":[" + screens + "]}");
     file.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
     QApplication app(argc, argv);

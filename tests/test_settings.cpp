@@ -47,7 +47,7 @@ QVariantMap storedKey()
         {QStringLiteral("TimeBlinkL"), 9},       {QStringLiteral("TimeOut"), 45},
         {QStringLiteral("SoundFileT"), QStringLiteral("Gong.wav")}, {QStringLiteral("Clock"), 1},
         {QStringLiteral("Hpole"), 400},          {QStringLiteral("MaxSet"), 5},
-        {QStringLiteral("CNames"), QStringLiteral("TV - SC")}, {QStringLiteral("Title"), QStringLiteral("Finale")},
+        {QStringLiteral("CNames"), QStringLiteral("TV Hausen 1887 e.V. - SC Dorf")}, {QStringLiteral("Title"), QStringLiteral("Finale")},
     };
     const TColor colours[6] = {clNavy, clRed, clBlue, clPurple, clSilver, clYellow};
     for (int i = 0; i < 6; ++i)
@@ -222,7 +222,7 @@ private slots:
     {
         ConsoleWindows w(withKey(storedKey()));
         TFormTablo &b = w.b();
-        QCOMPARE(b.Label3->caption(), QStringLiteral("TV - SC"));
+        QCOMPARE(b.Label3->caption(), QStringLiteral("TV Hausen 1887 e.V. - SC Dorf"));
         QCOMPARE(b.Label1->caption(), QStringLiteral("Finale"));
         QCOMPARE(b.color(), clNavy);
         QCOMPARE(b.Label1->color(), clRed);
@@ -241,6 +241,9 @@ private slots:
         QCOMPARE(b.LabelPart2->font().family(), QStringLiteral("Face 6"));
         QCOMPARE(b.LabelPart2->fontColor(), TColor(0x102030 * 6));
         QVERIFY(b.Label2->font().italic() && !b.Label2->font().bold());
+        // The stored texts are fitted to their bars.
+        for (TLabel3D *bar : {b.Label1, b.Label3})
+            QVERIFY2(QFontMetrics(bar->font()).horizontalAdvance(bar->caption()) < bar->width(), qPrintable(bar->objectName()));
     }
 
     void colourMissing()

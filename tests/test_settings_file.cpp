@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <unistd.h>
@@ -158,21 +159,28 @@ private slots:
 
     void failedSaveNamesTheFileAndKeepsTheOldOne()
     {
-        if (geteuid() == 0)
-            QSKIP("root writes into read-only folders");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Brantelo.json"));
         writeFile(path, "{\"Monitor\": 1}");
         JsonSettingsStore store(path);
         store.writeInteger(QStringLiteral("Monitor"), 2);
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        // A folder nobody may write into; root needs the immutable flag for that.
+        const bool root = geteuid() == 0;
+        if (root && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dir.path()}) != 0)
+            QSKIP("no read-only folder for root here");
+        if (!root)
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         QString error;
         const bool saved = store.save(&error);
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (root)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dir.path()});
+        else
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(!saved);
-        QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+        QVERIFY2(error.startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ")), qPrintable(error));
         QVERIFY(error.size() > path.size() + 3);
         QCOMPARE(readFile(path), QByteArray("{\"Monitor\": 1}"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Brantelo.json")});
     }
 
     void fileInPlaceOfTheFolderFailsCleanly()
