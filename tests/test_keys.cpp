@@ -223,7 +223,7 @@ private slots:
 
         both("F1 without a help file", Qt::Key_F1, none, {"errors=Die Hilfedatei wurde nicht gefunden:\n<help>\n<manual>"});
         both("F1", Qt::Key_F1, none, {"help=<help>"}, true);
-        both("F2", Qt::Key_F2, none, {});
+        both("F2", Qt::Key_F2, none, {"modal=CfgDialog centred"});
         both("F3", Qt::Key_F3, none, {"modal=FormInfo centred"});
         both("F5", Qt::Key_F5, none, {"sounds=Auszeit.wav"});
         both("F6", Qt::Key_F6, none, {"Label5=2", "LabelTaym=2"});
@@ -439,8 +439,18 @@ private slots:
             QCOMPARE(list->item(0)->text(), QStringLiteral("Zweite Zeile"));
     }
 
+    void modalDialogStopsTheCommandKeys_data()
+    {
+        QTest::addColumn<int>("openKey");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("information") << int(Qt::Key_F3) << "FormInfo";
+        QTest::newRow("settings") << int(Qt::Key_F2) << "CfgDialog";
+    }
     void modalDialogStopsTheCommandKeys()
     {
+        QFETCH(int, openKey);
+        QFETCH(QString, dialog);
+        const Qt::Key opener = Qt::Key(openKey);
         Program p;
         QVERIFY(Program::activate(&p.c()));
         const State before = p.state();
@@ -457,10 +467,10 @@ private slots:
             p.deliverMissedKey(focused ? focused : QApplication::activeModalWidget(), Qt::Key_Asterisk, Qt::KeypadModifier);
             changedWhileOpen = p.changesSince(opened);
         });
-        Program::press(Qt::Key_F3);
+        Program::press(opener);
         QCOMPARE(changedWhileOpen, QString());
-        QTRY_COMPARE(p.changesSince(before), changes(QStringList{"modal=FormInfo centred"}));
-        QVERIFY(!p.app->infoDialog()->isVisible());
+        QTRY_COMPARE(p.changesSince(before), changes(QStringList{"modal=" + dialog + " centred"}));
+        QVERIFY(!QApplication::activeModalWidget());
         // Closed: the keys act again.
         Program::press(Qt::Key_1);
         QCOMPARE(p.c().LabelC1->caption(), QStringLiteral("4"));

@@ -1,6 +1,7 @@
 #include "app/BranteloApplication.h"
 
 #include "app/TFormCtrl.h"
+#include "dialogs/TCfgDialog.h"
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
 
@@ -20,6 +21,8 @@ BranteloApplication::~BranteloApplication()
     m_scoreboard = nullptr;
     delete m_info;
     m_info = nullptr;
+    delete m_cfg;
+    m_cfg = nullptr;
     delete m_console;
     m_console = nullptr;
 }
@@ -31,6 +34,9 @@ void BranteloApplication::start()
     // refuses by design.
     QObject::connect(m_console, &TFormCtrl::closeAccepted, qApp, [] { QCoreApplication::exit(0); },
                      Qt::QueuedConnection);
+
+    m_cfg = new TCfgDialog(m_services, m_console);
+    m_console->setCfgDialog(m_cfg);
 
     m_info = new TFormInfo(m_console);
     m_console->setInfoDialog(m_info);

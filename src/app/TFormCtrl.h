@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppSettings.h"
+#include "dialogs/TCfgDialog.h"
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
 #include "display/TabloHost.h"
@@ -37,7 +38,8 @@ class CommandKeys;
 // clock and the countdown and every command, and writes every figure straight into its own
 // elements and into the scoreboard's. Its handlers span several source files, one per
 // subsystem: construction (TFormCtrlLayout), start and end (TFormCtrlLifecycle), the match
-// (TFormCtrlMatch), the clock and countdown (TFormCtrlClock), the command menus (TFormCtrlMenus).
+// (TFormCtrlMatch), the clock and countdown (TFormCtrlClock), the command menus (TFormCtrlMenus),
+// the settings command (TFormCtrlSettings).
 class TFormCtrl : public QWidget, public TabloHost
 {
     Q_OBJECT
@@ -57,6 +59,7 @@ public:
     void setScoreboard(TFormTablo *scoreboard);
     TFormTablo *scoreboard() const { return FormTablo; }
     void setInfoDialog(TFormInfo *dialog) { FormInfo = dialog; }
+    void setCfgDialog(TCfgDialog *dialog) { CfgDialog = dialog; }
 
     const Services &services() const { return m_services; }
     QString applicationTitle() const { return m_services.paths.title(); }
@@ -300,6 +303,7 @@ private:
     CommandKeys *m_commandKeys = nullptr;
     QPointer<TFormTablo> FormTablo;
     QPointer<TFormInfo> FormInfo;
+    QPointer<TCfgDialog> CfgDialog;
     QString m_settingsKey;
     QString m_helpFile;
     QString m_textDialogFolder;

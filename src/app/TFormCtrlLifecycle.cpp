@@ -292,11 +292,6 @@ void TFormCtrl::Info1Click()
         FormInfo->execCentredOver(this);
 }
 
-void TFormCtrl::CFG1Click()
-{
-    // The settings dialog arrives with the settings work.
-}
-
 void TFormCtrl::ImageSWClick()
 {
     openMakerPage(m_services, this);

@@ -1,7 +1,9 @@
 #include "platform/Prompts.h"
 
 #include "platform/AppPaths.h"
+#include "platform/FontChooserDialog.h"
 
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -32,4 +34,22 @@ QString QtPrompts::openFileName(QWidget *parent, const QString &caption, const Q
 {
     // The static chooser only accepts existing files and never changes the working directory.
     return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+}
+
+bool QtPrompts::chooseColor(QWidget *parent, TColor &color)
+{
+    const QColor picked = QColorDialog::getColor(toQColor(color), parent);
+    if (!picked.isValid())
+        return false;
+    color = fromQColor(picked);
+    return true;
+}
+
+bool QtPrompts::chooseFont(QWidget *parent, FontChoice &choice)
+{
+    FontChooserDialog dialog(choice, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    choice = dialog.choice();
+    return true;
 }

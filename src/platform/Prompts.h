@@ -1,8 +1,18 @@
 #pragma once
 
+#include "platform/Colors.h"
+
+#include <QFont>
 #include <QString>
 
 class QWidget;
+
+// A font together with its colour, which a QFont does not carry.
+struct FontChoice
+{
+    QFont font;
+    TColor color = clBlack;
+};
 
 // Every message box and file chooser the program shows goes through this seam, so tests
 // answer them without a modal loop.
@@ -21,6 +31,15 @@ public:
     // File-open chooser limited to existing files; an empty result means cancelled.
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
                                  const QString &filter) = 0;
+
+    // Colour chooser opening on `color`; on OK the picked colour is written back and the
+    // answer is true.
+    virtual bool chooseColor(QWidget *parent, TColor &color) = 0;
+
+    // Font chooser for face, style, size, colour, underline and strike-out, scalable fonts
+    // only and no size limit, opening on `choice`; on OK the choice is written back and the
+    // answer is true.
+    virtual bool chooseFont(QWidget *parent, FontChoice &choice) = 0;
 };
 
 // The real boxes and choosers.
@@ -34,6 +53,8 @@ public:
     void error(QWidget *parent, const QString &message) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter) override;
+    bool chooseColor(QWidget *parent, TColor &color) override;
+    bool chooseFont(QWidget *parent, FontChoice &choice) override;
 
 private:
     QString m_errorCaption;

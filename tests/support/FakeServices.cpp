@@ -28,6 +28,24 @@ QString FakePrompts::openFileName(QWidget *parent, const QString &caption, const
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
+bool FakePrompts::chooseColor(QWidget *parent, TColor &color)
+{
+    colorRequests.append({parent, color});
+    const std::optional<TColor> answer = colorAnswers.isEmpty() ? std::nullopt : colorAnswers.takeFirst();
+    if (answer)
+        color = *answer;
+    return answer.has_value();
+}
+
+bool FakePrompts::chooseFont(QWidget *parent, FontChoice &choice)
+{
+    fontRequests.append({parent, choice});
+    const std::optional<FontChoice> answer = fontAnswers.isEmpty() ? std::nullopt : fontAnswers.takeFirst();
+    if (answer)
+        choice = *answer;
+    return answer.has_value();
+}
+
 bool FakeHelpViewer::openFile(const QString &path)
 {
     openedFiles.append(path);

@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 
@@ -47,16 +48,34 @@ public:
         QString filter;
     };
 
+    struct ColorRequest
+    {
+        QWidget *parent = nullptr;
+        TColor initial = clBlack;
+    };
+    struct FontRequest
+    {
+        QWidget *parent = nullptr;
+        FontChoice initial;
+    };
+
     // Answers for confirm(), taken from the front; when empty the answer is Cancel (false),
     // the boxes' default button.
     QList<bool> confirmAnswers;
     // Answers for openFileName(), taken from the front; when empty the chooser is cancelled ("").
     QStringList fileNames;
 
+    // Answers for chooseColor() and chooseFont(), taken from the front; an empty optional, or
+    // none left, cancels the chooser.
+    QList<std::optional<TColor>> colorAnswers;
+    QList<std::optional<FontChoice>> fontAnswers;
+
     // What was asked, in order.
     QList<Question> questions;
     QList<ErrorBox> errorBoxes;
     QList<FileRequest> fileRequests;
+    QList<ColorRequest> colorRequests;
+    QList<FontRequest> fontRequests;
 
     // The error texts alone, in order.
     QStringList errors() const;
@@ -65,6 +84,8 @@ public:
     void error(QWidget *parent, const QString &message) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter) override;
+    bool chooseColor(QWidget *parent, TColor &color) override;
+    bool chooseFont(QWidget *parent, FontChoice &choice) override;
 };
 
 // Records the sounds asked for (names as given, not resolved) and the beeps.

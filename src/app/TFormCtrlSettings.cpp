@@ -1,0 +1,76 @@
+#include "app/TFormCtrl.h"
+
+#include "controls/TLabel3D.h"
+#include "controls/TRunLabel.h"
+#include "dialogs/TCfgDialog.h"
+#include "dialogs/TSpinEdit.h"
+#include "dialogs/ToColorCombo.h"
+#include "display/TFormTablo.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+// The settings command: the live values into the dialog, the dialog shown modally, and on
+// "OK" the edited values back into the settings and onto the scoreboard at once. Any other
+// close changes nothing here (fonts chosen in the dialog are already on the scoreboard).
+// Nothing reaches the store before the end.
+void TFormCtrl::CFG1Click()
+{
+    if (!CfgDialog)
+        return;
+    TCfgDialog &d = *CfgDialog;
+    d.setScoreboard(FormTablo);
+    d.setLiveSettings(&Settings);
+
+    // The dialog is hidden here, so setting a colour opens no chooser.
+    if (FormTablo) {
+        for (int slot = 0; slot < 6; ++slot)
+            d.colorCombo(slot)->setColorValue(FormTablo->DisplayColors[std::size_t(slot)]);
+    }
+    d.eSound->setText(Settings.SoundFileT);
+    d.seRunSpeed->setValue(Settings.Speed);
+    d.seTimeBlink->setValue(Settings.TimeBlinkT);
+    d.seLogoBlink->setValue(Settings.TimeBlinkL);
+    d.seTimeOut->setValue(Settings.TimeOut);
+    d.seMaxSet->setValue(Settings.MaxSet);
+
+    if (d.execCentredOver(this) != QDialog::Accepted)
+        return;
+
+    Settings.TimeOut = d.seTimeOut->value();
+    Settings.MaxSet = d.seMaxSet->value();
+    Settings.TimeBlinkT = d.seTimeBlink->value();
+    Settings.TimeBlinkL = d.seLogoBlink->value();
+    Settings.SoundFileT = d.eSound->text();
+    Settings.TitelType = d.titleMode();
+    Settings.TitelType1 = d.eTitle->text();
+    Settings.TitelType2 = d.eTitleFile->text();
+    if (FormTablo) {
+        // A logo that cannot be loaded leaves the title as it was, without a message.
+        FormTablo->ApplyTitleMode(Settings.TitelType, Settings.TitelType2);
+        FormTablo->Label1time->hide();
+    }
+    Settings.Comanda1 = d.homeTeam();
+    Settings.Comanda2 = d.guestTeam();
+    if (FormTablo) {
+        FormTablo->Label1->setCaption(d.eTitle->text());
+        FormTablo->FitLabelFont(FormTablo->Label1);
+        FormTablo->Label3->setCaption(d.eNames->text());
+        FormTablo->FitLabelFont(FormTablo->Label3);
+        for (int slot = 0; slot < 6; ++slot)
+            FormTablo->DisplayColors[std::size_t(slot)] = d.colorCombo(slot)->colorValue();
+        FormTablo->ApplyDisplayColors();
+    }
+    Settings.Speed = d.seRunSpeed->value();
+    if (FormTablo)
+        FormTablo->RunLabel->setOneStep(Settings.Speed);
+
+    // Only a changed choice moves the board. No entry is selected when the stored monitor is
+    // gone while the program runs; the board then stays where it is.
+    const int monitor = d.cbMonitor->currentIndex();
+    if (monitor >= 0 && monitor != Settings.Monitor) {
+        Settings.Monitor = monitor;
+        if (FormTablo)
+            Settings.Monitor = FormTablo->PlaceOnMonitor(monitor);
+    }
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "platform/Colors.h"
+#include "platform/Services.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QSet>
+#include <array>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class TFormTablo;
+class TSpinEdit;
+class ToColorCombo;
+struct AppSettings;
+
+// The settings dialog: title text or logo, names line and team names, highest set, timeout
+// length and sound, running-text speed, the scoreboard's monitor, and its six colours and six
+// fonts. Created once and shown modally by the settings command, which fills the colours,
+// numbers and sound before showing it and reads the fields after "OK"; the dialog fills the
+// rest itself on every showing. Fonts are the exception to "nothing before OK": a font chosen
+// here, and "Default", go to the scoreboard at once.
+class TCfgDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TCfgDialog(const Services &services, QWidget *parent = nullptr);
+
+    // The scoreboard whose fonts the dialog edits and whose names line it shows.
+    void setScoreboard(TFormTablo *board);
+    // The live settings it reads on showing (team names, title, monitor); never written.
+    void setLiveSettings(const AppSettings *settings) { m_settings = settings; }
+
+    // Centres the dialog over `owner` (when given) and shows it modally; returns the result.
+    int execCentredOver(QWidget *owner);
+
+    // What the settings command reads after "OK".
+    int titleMode() const { return m_titleMode; }
+    QString homeTeam() const { return m_home; }
+    QString guestTeam() const { return m_guest; }
+    // The colour combo of slot 0 to 5.
+    ToColorCombo *colorCombo(int slot) const { return m_colorCombos.at(std::size_t(slot)); }
+    // False only while the dialog fills itself on being shown.
+    bool isShowing() const { return m_showing; }
+
+    // ---- handlers ----
+    void FormShow();
+    void bComandaClick(int target);
+    void ListBox1Click();
+    void RadioButton1Click(QObject *sender);
+    void seTimeBlinkChange();
+    void bSoundClick();
+    void cbColor1Change(ToColorCombo *combo);
+    void bFontClick(int slot);
+    void bDefaultClick();
+
+    // ---- left column ----
+    QGroupBox *gbTitle = nullptr;
+    QRadioButton *RadioButton1 = nullptr;
+    QLineEdit *eTitle = nullptr;
+    QRadioButton *RadioButton2 = nullptr;
+    QLineEdit *eTitleFile = nullptr;
+    QLabel *LabelBlink = nullptr;
+    TSpinEdit *seTimeBlink = nullptr;
+    TSpinEdit *seLogoBlink = nullptr;
+    QGroupBox *gbZeilen = nullptr;
+    QLabel *LabelSpeed = nullptr;
+    TSpinEdit *seRunSpeed = nullptr;
+    QPushButton *Button1 = nullptr;
+    QGroupBox *gbSound = nullptr;
+    QLineEdit *eSound = nullptr;
+    QPushButton *bSound = nullptr;
+    QLabel *LabMonitor = nullptr;
+    QComboBox *cbMonitor = nullptr;
+    QPushButton *bDefault = nullptr;
+    QPushButton *OKBtn = nullptr;
+    QPushButton *CancelBtn = nullptr;
+    // ---- right column ----
+    QLabel *LabelVerein = nullptr;
+    QToolButton *bComanda1 = nullptr;
+    QLineEdit *eNames = nullptr;
+    QToolButton *bComanda2 = nullptr;
+    QLabel *LabelMaxSet = nullptr;
+    TSpinEdit *seMaxSet = nullptr;
+    QLabel *LabelTimeOut = nullptr;
+    TSpinEdit *seTimeOut = nullptr;
+    QFrame *Bevel1 = nullptr;
+    QLabel *LabelDisplay = nullptr;
+    ToColorCombo *cbColor0 = nullptr;
+    QGroupBox *gb1 = nullptr;
+    ToColorCombo *cbColor1 = nullptr;
+    QPushButton *bFont1 = nullptr;
+    QGroupBox *gb2 = nullptr;
+    ToColorCombo *cbColor2 = nullptr;
+    QPushButton *bFont2 = nullptr;
+    QGroupBox *gb5 = nullptr;
+    ToColorCombo *cbColor5 = nullptr;
+    QPushButton *bFont5 = nullptr;
+    QGroupBox *gb3 = nullptr;
+    ToColorCombo *cbColor3 = nullptr;
+    QPushButton *bFont3 = nullptr;
+    QGroupBox *gb4 = nullptr;
+    ToColorCombo *cbColor4 = nullptr;
+    QPushButton *bFont4 = nullptr;
+    QListWidget *ListBox1 = nullptr;
+
+    static constexpr int kClientWidth = 569;
+    static constexpr int kClientHeight = 324;
+    static constexpr const char *kTeamListFile = "Mannschaften.txt";
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createLeftColumn();
+    void createRightColumn();
+    void createColorRow(QGroupBox *&group, ToColorCombo *&combo, QPushButton *&font, const QString &caption,
+                        int top, int colorSlot, int fontSlot);
+    void connectElements();
+    void FormCreate();
+    void loadTeamList();
+    void chooseLogo();
+    void centreOverOwner();
+
+    Services m_services;
+    QPointer<TFormTablo> m_board;
+    QPointer<QWidget> m_centreOver;
+    const AppSettings *m_settings = nullptr;
+    std::array<ToColorCombo *, 6> m_colorCombos{};
+
+    bool m_showing = false;
+    int m_titleMode = 1;
+    QString m_home;
+    QString m_guest;
+    int m_listTarget = 1;
+    bool m_listOpen = false;
+    QSet<const ToColorCombo *> m_busy;
+    // What the choosers keep from one use to the next.
+    TColor m_lastPickedColor = clBlack;
+    QString m_pictureDir;
+    QString m_pictureFile;
+};
