@@ -21,6 +21,16 @@ public:
     // File-open chooser limited to existing files; an empty result means cancelled.
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
                                  const QString &filter) = 0;
+
+    // What the operator does when the list cannot be written at the end.
+    enum class SaveFailure { Retry, SaveElsewhere, Discard };
+    // Error box with the system's message and three buttons: try again, save elsewhere, end
+    // without saving (also the answer when the box is closed).
+    virtual SaveFailure saveFailed(QWidget *parent, const QString &message) = 0;
+
+    // File-save chooser (asks before replacing a file); an empty result means cancelled.
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                 const QString &filter) = 0;
 };
 
 // The real boxes and choosers.
@@ -34,7 +44,12 @@ public:
     void error(QWidget *parent, const QString &message) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter) override;
+    SaveFailure saveFailed(QWidget *parent, const QString &message) override;
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                         const QString &filter) override;
 
 private:
+    QString errorCaption() const;
+
     QString m_errorCaption;
 };

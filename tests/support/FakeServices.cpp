@@ -28,6 +28,21 @@ QString FakePrompts::openFileName(QWidget *parent, const QString &caption, const
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
+Prompts::SaveFailure FakePrompts::saveFailed(QWidget *, const QString &message)
+{
+    saveFailures.append(message);
+    if (onSaveFailed)
+        onSaveFailed();
+    return saveFailureAnswers.isEmpty() ? SaveFailure::Discard : saveFailureAnswers.takeFirst();
+}
+
+QString FakePrompts::saveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                  const QString &filter)
+{
+    saveFileRequests.append({parent, caption, directory, filter});
+    return saveFileNames.isEmpty() ? QString() : saveFileNames.takeFirst();
+}
+
 bool FakeHelpViewer::openFile(const QString &path)
 {
     openedFiles.append(path);

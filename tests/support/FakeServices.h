@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -52,8 +53,18 @@ public:
     // Answers for openFileName(), taken from the front; when empty the chooser is cancelled ("").
     QStringList fileNames;
 
+    // Answers for saveFailed(), taken from the front; when empty the list is not saved
+    // (Discard), so a test never loops.
+    QList<SaveFailure> saveFailureAnswers;
+    // Runs when a save-failure box shows, before it is answered (the test mends the cause).
+    std::function<void()> onSaveFailed;
+    // Answers for saveFileName(), taken from the front; when empty the chooser is cancelled ("").
+    QStringList saveFileNames;
+
     // What was asked, in order.
     QList<Question> questions;
+    QStringList saveFailures; // the messages of the save-failure boxes
+    QList<FileRequest> saveFileRequests;
     QList<ErrorBox> errorBoxes;
     QList<FileRequest> fileRequests;
 
@@ -63,6 +74,9 @@ public:
     bool confirm(QWidget *parent, const QString &caption, const QString &text) override;
     void error(QWidget *parent, const QString &message) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
+                         const QString &filter) override;
+    SaveFailure saveFailed(QWidget *parent, const QString &message) override;
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter) override;
 };
 
