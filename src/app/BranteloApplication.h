@@ -21,6 +21,13 @@ public:
     void start();
     // Shows the console and runs the message loop until the operator ends the game.
     int exec();
+    // Ends the program as an accepted "Game Over?" does, without asking: the scoreboard goes
+    // first, the running-text list is saved while the console still shows (a failure is
+    // answered there), then the loop ends with 0. Also the answer to the end signals and to
+    // the end of the desktop session. Runs once.
+    void end();
+    // Brings the console to the front (a second start in the same folder asked for it).
+    void bringConsoleToFront();
 
     TFormCtrl *console() const { return m_console; }
     TFormInfo *infoDialog() const { return m_info; }
@@ -31,4 +38,5 @@ private:
     TFormCtrl *m_console = nullptr;
     TFormInfo *m_info = nullptr;
     TFormTablo *m_scoreboard = nullptr;
+    bool m_ending = false;
 };

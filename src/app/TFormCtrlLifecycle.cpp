@@ -119,6 +119,15 @@ bool TFormCtrl::saveRunningText()
     return m_ticker->saveAtClose();
 }
 
+bool TFormCtrl::saveRunningTextAtEnd()
+{
+    if (!m_runningTextSaveDone) {
+        m_runningTextSaveDone = true;
+        m_runningTextSaved = saveRunningText();
+    }
+    return m_runningTextSaved;
+}
+
 void TFormCtrl::loadTeamNames()
 {
     // Filled by the team-folder work: the sub-folders of "Teams" into cbCommand1/cbCommand2.
@@ -129,7 +138,7 @@ void TFormCtrl::FormDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
-    if (saveRunningText())
+    if (saveRunningTextAtEnd())
         writeConsoleSettings();
 }
 
@@ -217,12 +226,11 @@ bool TFormCtrl::FormCloseQuery()
 
 void TFormCtrl::closeEvent(QCloseEvent *event)
 {
-    if (!FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    emit closeAccepted();
+    // Even on OK the window stays: the application ends it once the list is saved, so a
+    // failed save is answered while the console is still there.
+    event->ignore();
+    if (FormCloseQuery())
+        emit closeAccepted();
 }
 
 void TFormCtrl::FormResize()

@@ -1,4 +1,6 @@
 #include "app/BranteloApplication.h"
+#include "app/EndSignals.h"
+#include "app/SingleInstance.h"
 #include "platform/AppPaths.h"
 #include "platform/HelpViewer.h"
 #include "platform/Monitors.h"
@@ -17,6 +19,15 @@ int main(int argc, char **argv)
 
     Services services;
     services.paths = AppPaths::fromApplication();
+
+    // One copy per start folder: a second start brings the first one's console forward.
+    SingleInstance instance(services.paths.startDir(), services.paths.title());
+    if (instance.claim() == SingleInstance::Claim::Another)
+        return 0;
+    // Logout, shutdown or a closed terminal end the program cleanly, with the list saved.
+    EndSignals endSignals;
+    endSignals.install();
+
     QtPrompts prompts;
     QtSoundPlayer sound(services.paths.startDir());
     SystemTickSource ticks;
@@ -33,6 +44,9 @@ int main(int argc, char **argv)
     int code = 0;
     {
         BranteloApplication brantelo(services);
+        QObject::connect(&endSignals, &EndSignals::endRequested, [&brantelo] { brantelo.end(); });
+        QObject::connect(&instance, &SingleInstance::activationRequested,
+                         [&brantelo] { brantelo.bringConsoleToFront(); });
         brantelo.start();
         code = brantelo.exec();
     }
