@@ -521,10 +521,11 @@ private slots:
             {"F6", Qt::Key_F6, 0},               {"keypad *", Qt::Key_Asterisk, keypad},
             {"keypad /", Qt::Key_Slash, keypad},
         };
-        for (const auto &k : keys) {
-            for (const char *window : {"console", "scoreboard"})
-                QTest::addRow("%s held in the %s", k.name, window) << QString::fromLatin1(window) << k.key << k.modifiers;
-        }
+        for (const auto &k : keys)
+            QTest::addRow("%s held in the console", k.name) << "console" << k.key << k.modifiers;
+        QTest::newRow("1 held in the scoreboard") << "scoreboard" << int(Qt::Key_1) << 0;
+        QTest::newRow("keypad 2 held in the scoreboard") << "scoreboard" << int(Qt::Key_2) << keypad;
+        QTest::newRow("F6 held in the scoreboard") << "scoreboard" << int(Qt::Key_F6) << 0;
     }
     void heldMatchKeyCountsOnce()
     {

@@ -114,7 +114,7 @@ private slots:
             app.start();
             connect(app.console(), &TFormCtrl::consoleSettingsWritten, [&] { settingsWritten = true; });
             t.prompts.onSaveFailed = [&] { consoleShown = consoleShown && app.console()->isVisible(); };
-            QTimer::singleShot(0, [&] {
+            QTimer::singleShot(20, [&] { // the loop has shown the console by then
                 app.end();
                 app.end(); // a second end signal while the first is handled: asked once
             });
