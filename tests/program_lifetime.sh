@@ -27,12 +27,20 @@ openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 sleep 0.5
 
-# Waits up to 20 s for the console of process $1; prints its window id.
+# Waits up to 20 s for the console of process $1 (both windows carry its caption; the console
+# is the narrower one); prints its window id.
 console_of() {
-  local pid=$1 id
+  local pid=$1 id ids best bestw
   for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --pid "$pid" --name '^Brantelo 0\.92$' 2>/dev/null | head -n1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    ids=$(xdotool search --onlyvisible --pid "$pid" --name '^Brantelo 0\.92$' 2>/dev/null || true)
+    if [ "$(echo "$ids" | grep -c .)" -ge 2 ]; then
+      best= bestw=
+      for id in $ids; do
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        if [ -z "$bestw" ] || [ "$WIDTH" -lt "$bestw" ]; then best=$id bestw=$WIDTH; fi
+      done
+      echo "$best"; return 0
+    fi
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
   done
