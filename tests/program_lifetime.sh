@@ -49,13 +49,23 @@ console_of() {
 
 # Types a line into the line editor of console $1 and adds it with Enter.
 add_line() {
-  local id=$1 text=$2 w h
-  eval "$(xdotool getwindowgeometry --shell "$id")"
+  local id=$1 text=$2 w h before now
+  # Until the window manager's frame is known the console still moves and resizes itself:
+  # wait until its geometry holds still, in front.
+  before=
+  for _ in $(seq 50); do
+    xdotool windowactivate --sync "$id" 2>/dev/null || true
+    now=$(xdotool getwindowgeometry --shell "$id")
+    [ "$now" = "$before" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$id" ] && break
+    before=$now
+    sleep 0.3
+  done
+  eval "$now"
   w=$WIDTH; h=$HEIGHT
   # The editor sits at (4, 4) in the 122-pixel bottom panel of the 414-pixel centre column.
-  xdotool windowactivate --sync "$id"
-  xdotool mousemove --window "$id" $(((w - 414) / 2 + 4 + 100)) $((h - 122 + 4 + 11)) click 1
-  sleep 0.2
+  xdotool mousemove --sync --window "$id" $(((w - 414) / 2 + 4 + 100)) $((h - 122 + 4 + 11))
+  xdotool click 1
+  sleep 0.3
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 5 "$text"
   xdotool key Return

@@ -558,7 +558,7 @@ void TestTicker::saveAsDefaultAndAtClose()
     QVERIFY(!f.ticker->saveAtClose());
     QCOMPARE(f.services.prompts.errorBoxes.size(), 1);
     QCOMPARE(f.services.prompts.saveFailures.size(), 1); // answered: end without saving
-    QVERIFY(f.services.prompts.saveFailures.first().contains(QStringLiteral("Werbung.txt")));
+    QVERIFY(f.services.prompts.saveFailures.first().message.contains(QStringLiteral("Werbung.txt")));
     QVERIFY(QFileInfo(f.werbung()).isDir());
 }
 
@@ -596,7 +596,7 @@ void TestTicker::failedSaveAtCloseOffersChoices()
         f.services.prompts.saveFileNames = {f.services.startDir + QStringLiteral("/no/such/x.txt")};
         QVERIFY(!f.ticker->saveAtClose());
         QCOMPARE(f.services.prompts.saveFailures.size(), 2);
-        QVERIFY(f.services.prompts.saveFailures.last().contains(QStringLiteral("x.txt")));
+        QVERIFY(f.services.prompts.saveFailures.last().message.contains(QStringLiteral("x.txt")));
     }
 }
 

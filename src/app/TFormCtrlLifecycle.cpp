@@ -151,6 +151,8 @@ void TFormCtrl::setScoreboard(TFormTablo *scoreboard)
     connect(scoreboard, &TFormTablo::activated, this, [this] { ControlWindow->setChecked(false); });
     scoreboard->setVersionCaption(windowTitle());
     m_ticker->setRunLabel(scoreboard->RunLabel);
+    // The scoreboard goes first at the end, while the console may still ask about the save.
+    connect(scoreboard, &QObject::destroyed, m_ticker, [this] { m_ticker->setRunLabel(nullptr); });
     TimerTimer();
     scoreboard->Label2->setVisible(Time1->isChecked());
 }

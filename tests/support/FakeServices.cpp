@@ -28,9 +28,9 @@ QString FakePrompts::openFileName(QWidget *parent, const QString &caption, const
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
-Prompts::SaveFailure FakePrompts::saveFailed(QWidget *, const QString &message)
+Prompts::SaveFailure FakePrompts::saveFailed(QWidget *parent, const QString &message)
 {
-    saveFailures.append(message);
+    saveFailures.append({parent, message});
     if (onSaveFailed)
         onSaveFailed();
     return saveFailureAnswers.isEmpty() ? SaveFailure::Discard : saveFailureAnswers.takeFirst();

@@ -63,7 +63,7 @@ public:
 
     // What was asked, in order.
     QList<Question> questions;
-    QStringList saveFailures; // the messages of the save-failure boxes
+    QList<ErrorBox> saveFailures; // the save-failure boxes
     QList<FileRequest> saveFileRequests;
     QList<ErrorBox> errorBoxes;
     QList<FileRequest> fileRequests;
