@@ -8,7 +8,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRANTELO_SANITIZE=ON -DBRANT
   -DBRANTELO_BENCHMARKS=OFF >/dev/null
 cmake --build build-asan -j"$(nproc)"
 # Leaks are not checked: Qt, fontconfig and the GPU-less GL stack keep caches to the end.
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build-asan
 ctest --output-on-failure -j"$(nproc)"

@@ -495,7 +495,8 @@ private slots:
     static void hold(QWindow *w, Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats)
     {
         QTest::keyPress(w, key, modifiers);
-        const QString text = (modifiers & ~Qt::KeypadModifier) ? QString() : QString(QChar(key));
+        const bool printable = key < 0x100 && !(modifiers & ~Qt::KeypadModifier);
+        const QString text = printable ? QString(QChar(key)) : QString();
         for (int i = 0; i < repeats; ++i)
             qt_handleKeyEvent(w, QEvent::KeyPress, key, modifiers, text, true);
         QTest::keyRelease(w, key, modifiers);

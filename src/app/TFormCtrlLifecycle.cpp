@@ -58,6 +58,9 @@ TFormCtrl::TFormCtrl(const Services &services, QWidget *parent)
 TFormCtrl::~TFormCtrl()
 {
     FormDestroy();
+    // The elements go after this body; the line editor's last focus change must not reach
+    // a console that is no more.
+    disconnect(m_ticker, nullptr, this, nullptr);
 }
 
 void TFormCtrl::FormCreate()

@@ -146,7 +146,8 @@ void TickerController::attach()
                 copySelectionToEditor();
         });
         list->installEventFilter(this);
-        list->viewport()->installEventFilter(this);
+        m_listViewport = list->viewport();
+        m_listViewport->installEventFilter(this);
     }
     if (m_w.Edit1)
         m_w.Edit1->installEventFilter(this);
@@ -520,7 +521,7 @@ bool TickerController::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         }
-    } else if (m_w.ListStr && watched == m_w.ListStr->viewport()) {
+    } else if (m_w.ListStr && watched == m_listViewport) {
         if (event->type() == QEvent::MouseButtonDblClick) {
             ListStrDblClick();
             return true;

@@ -93,6 +93,9 @@ private:
     TickerWidgets m_w;
     Services m_services;
     std::function<int()> m_speed;
+    // Kept, not asked of the list: the viewport still sends events while the list is being
+    // destroyed, when the list is no scroll area any more.
+    QWidget *m_listViewport = nullptr;
     int m_programChange = 0; // > 0 while the program itself changes the list
     bool m_modified = false; // edited since the last load or save
     bool m_defaultFileCut = false; // "Werbung.txt" was read only up to a NUL
