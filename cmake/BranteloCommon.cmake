@@ -4,6 +4,13 @@ target_compile_options(brantelo_options INTERFACE -Wall -Wextra -Wpedantic -Wsha
 if(BRANTELO_WERROR)
   target_compile_options(brantelo_options INTERFACE -Werror)
 endif()
+if(BRANTELO_SANITIZE)
+  # Every target links brantelo_options, so the program, the tests and the benchmarks are all
+  # instrumented. -O1 keeps the suite quick; any undefined behaviour ends the run.
+  set(brantelo_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  target_compile_options(brantelo_options INTERFACE ${brantelo_sanitizers} -fno-omit-frame-pointer -O1)
+  target_link_options(brantelo_options INTERFACE ${brantelo_sanitizers})
+endif()
 target_compile_definitions(brantelo_options INTERFACE
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_NO_URL_CAST_FROM_STRING

@@ -603,8 +603,9 @@ private slots:
         QCOMPARE(ended.count(), 0);
         QCOMPARE(w.t.prompts.questions.last().text, QStringLiteral("Game Over?"));
         w.t.prompts.confirmAnswers = {true};
-        QVERIFY(w.c().close());
+        w.c().close();
         QCOMPARE(ended.count(), 1);
+        QVERIFY(w.c().isVisible()); // the application ends it, after the save
     }
 
     void titleStripEditsInPlace()

@@ -332,8 +332,10 @@ void TestConsoleTicker::failedWriteAtClose()
     p.board.reset();
     p.console.reset();
 
-    QCOMPARE(p.t.prompts.errorBoxes.size(), 1);
-    const FakePrompts::ErrorBox box = p.t.prompts.errorBoxes.first();
+    // Answered with the boxes' default here: end without saving.
+    QVERIFY(p.t.prompts.errorBoxes.isEmpty());
+    QCOMPARE(p.t.prompts.saveFailures.size(), 1);
+    const FakePrompts::ErrorBox box = p.t.prompts.saveFailures.first();
     QCOMPARE(box.parent, console);
     QVERIFY2(box.message.contains(QDir::toNativeSeparators(p.werbung())), qPrintable(box.message));
     QVERIFY2(box.message.contains(systemMessage, Qt::CaseInsensitive), qPrintable(box.message));

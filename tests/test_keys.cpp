@@ -479,32 +479,20 @@ private slots:
     void thousandPointKeys_data()
     {
         QTest::addColumn<QString>("window");
-        QTest::addColumn<bool>("held");
-        QTest::newRow("pressed and released in the console") << "console" << false;
-        QTest::newRow("held down in the console") << "console" << true;
-        QTest::newRow("pressed and released in the scoreboard") << "scoreboard" << false;
-        QTest::newRow("held down in the scoreboard") << "scoreboard" << true;
+        QTest::newRow("console") << "console";
+        QTest::newRow("scoreboard") << "scoreboard";
     }
     void thousandPointKeys()
     {
         QFETCH(QString, window);
-        QFETCH(bool, held);
         Program p;
         p.c().Match.Score1 = 0;
         p.c().ShowPoints();
         QWidget *target = p.window(window);
         QVERIFY(Program::activate(target));
         QWindow *w = target->windowHandle();
-        if (held) {
-            // One press, then the keyboard's auto-repeat presses, then one release.
-            QTest::keyPress(w, Qt::Key_1);
-            for (int i = 1; i < 1000; ++i)
-                qt_handleKeyEvent(w, QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"), true);
-            QTest::keyRelease(w, Qt::Key_1);
-        } else {
-            for (int i = 0; i < 1000; ++i)
-                QTest::keyClick(w, Qt::Key_1);
-        }
+        for (int i = 0; i < 1000; ++i)
+            QTest::keyClick(w, Qt::Key_1);
         QCOMPARE(p.c().LabelC1->caption(), QStringLiteral("1000"));
         QCOMPARE(p.b().Label5L->caption(), QStringLiteral("1000"));
         // Both windows still answer.
@@ -514,6 +502,77 @@ private slots:
         QCOMPARE(p.b().Label5R->caption(), QStringLiteral("3"));
         QVERIFY(p.b().Label2->isHidden());
         QVERIFY(p.b().isVisible() && p.c().isVisible());
+    }
+
+    // One press, then the keyboard's auto-repeat presses while the key is held, then one
+    // release.
+    static void hold(QWindow *w, Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats)
+    {
+        QTest::keyPress(w, key, modifiers);
+        const bool printable = key < 0x100 && !(modifiers & ~Qt::KeypadModifier);
+        const QString text = printable ? QString(QChar(key)) : QString();
+        for (int i = 0; i < repeats; ++i)
+            qt_handleKeyEvent(w, QEvent::KeyPress, key, modifiers, text, true);
+        QTest::keyRelease(w, key, modifiers);
+    }
+
+    void heldMatchKeyCountsOnce_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        const int keypad = Qt::KeypadModifier;
+        const struct
+        {
+            const char *name;
+            int key;
+            int modifiers;
+        } keys[] = {
+            {"1", Qt::Key_1, 0},                 {"2", Qt::Key_2, 0},
+            {"keypad 1", Qt::Key_1, keypad},     {"keypad 2", Qt::Key_2, keypad},
+            {"Ctrl+1", Qt::Key_1, Qt::ControlModifier}, {"Ctrl+2", Qt::Key_2, Qt::ControlModifier},
+            {"Alt+1", Qt::Key_1, Qt::AltModifier}, {"Alt+2", Qt::Key_2, Qt::AltModifier},
+            {"F11", Qt::Key_F11, 0},             {"F12", Qt::Key_F12, 0},
+            {"F6", Qt::Key_F6, 0},               {"keypad *", Qt::Key_Asterisk, keypad},
+            {"keypad /", Qt::Key_Slash, keypad},
+        };
+        for (const auto &k : keys)
+            QTest::addRow("%s held in the console", k.name) << "console" << k.key << k.modifiers;
+        QTest::newRow("1 held in the scoreboard") << "scoreboard" << int(Qt::Key_1) << 0;
+        QTest::newRow("keypad 2 held in the scoreboard") << "scoreboard" << int(Qt::Key_2) << keypad;
+        QTest::newRow("F6 held in the scoreboard") << "scoreboard" << int(Qt::Key_F6) << 0;
+    }
+    void heldMatchKeyCountsOnce()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        const auto run = [&](int repeats) {
+            Program p;
+            QWidget *target = p.window(window);
+            if (!Program::activate(target))
+                return State();
+            hold(target->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers), repeats);
+            return p.state();
+        };
+        const State pressedOnce = run(0);
+        QVERIFY(!pressedOnce.isEmpty());
+        QCOMPARE(run(14), pressedOnce); // about 1.2 s of a held key
+    }
+
+    void heldPointKeyThenAnotherPress()
+    {
+        Program p;
+        p.c().Match.Score2 = 0;
+        p.c().ShowPoints();
+        QVERIFY(Program::activate(&p.b()));
+        QWindow *w = p.b().windowHandle();
+        hold(w, Qt::Key_2, {}, 14);
+        QCOMPARE(p.b().Label5R->caption(), QStringLiteral("1"));
+        hold(w, Qt::Key_2, {}, 14);
+        QCOMPARE(p.b().Label5R->caption(), QStringLiteral("2"));
+        QCOMPARE(p.c().LabelC2->caption(), QStringLiteral("2"));
+        QCOMPARE(p.c().Match.Score2, 2);
     }
 };
 

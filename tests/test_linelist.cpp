@@ -83,40 +83,55 @@ void TestLineList::decodeTable_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("cutAtNul"); // text followed the NUL: the list is only part of the file
 
-    QTest::newRow("empty") << QByteArray() << QStringList();
-    QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
-    QTest::newRow("lf") << QByteArray("a\nb\n") << QStringList{"a", "b"};
-    QTest::newRow("cr") << QByteArray("a\rb\r") << QStringList{"a", "b"};
-    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"};
-    QTest::newRow("lf cr is two ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
-    QTest::newRow("no final line end") << QByteArray("one\r\ntwo") << QStringList{"one", "two"};
+    QTest::newRow("empty") << QByteArray() << QStringList() << false;
+    QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"} << false;
+    QTest::newRow("lf") << QByteArray("a\nb\n") << QStringList{"a", "b"} << false;
+    QTest::newRow("cr") << QByteArray("a\rb\r") << QStringList{"a", "b"} << false;
+    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"} << false;
+    QTest::newRow("lf cr is two ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"} << false;
+    QTest::newRow("no final line end") << QByteArray("one\r\ntwo") << QStringList{"one", "two"} << false;
     QTest::newRow("empty lines kept") << QByteArray("\r\na\r\n\r\n\r\nb\r\n\r\n")
-                                      << QStringList{"", "a", "", "", "b", ""};
-    QTest::newRow("only a line end") << QByteArray("\r\n") << QStringList{""};
-    QTest::newRow("nul ends the text") << QByteArray("a\r\nb\0c\r\nd", 10) << QStringList{"a", "b"};
-    QTest::newRow("nul first") << QByteArray("\0a\r\n", 4) << QStringList();
+                                      << QStringList{"", "a", "", "", "b", ""} << false;
+    QTest::newRow("only a line end") << QByteArray("\r\n") << QStringList{""} << false;
+    QTest::newRow("nul ends the text") << QByteArray("a\r\nb\0c\r\nd", 10) << QStringList{"a", "b"} << true;
+    QTest::newRow("nul first") << QByteArray("\0a\r\n", 4) << QStringList() << true;
+    QTest::newRow("only nul after the text") << QByteArray("a\r\n\0\0", 5) << QStringList{"a"} << false;
     QTest::newRow("utf8 bom skipped") << QByteArray("\xEF\xBB\xBFTor \xC3\xBC\r\n")
-                                      << QStringList{QStringLiteral("Tor ü")};
+                                      << QStringList{QStringLiteral("Tor ü")} << false;
     QTest::newRow("utf8") << QByteArray("Gr\xC3\xBC\xC3\x9F""e \xE2\x82\xAC")
-                          << QStringList{QStringLiteral("Grüße €")};
+                          << QStringList{QStringLiteral("Grüße €")} << false;
     QTest::newRow("windows-1252 umlauts") << QByteArray("M\xFCnchen \xC4\xD6\xDC\xE4\xF6\xFC\xDF\r\n\x80 5\r\n")
-                                          << QStringList{QStringLiteral("München ÄÖÜäöüß"), QStringLiteral("€ 5")};
+                                          << QStringList{QStringLiteral("München ÄÖÜäöüß"), QStringLiteral("€ 5")} << false;
     QTest::newRow("utf8 cut off at the end is 1252") << QByteArray("abc\xC3")
-                                                     << QStringList{QStringLiteral("abcÃ")};
-    QTest::newRow("utf8 four bytes") << QByteArray("\xF0\x9F\x98\x80!") << QStringList{QStringLiteral("\U0001F600!")};
-    QTest::newRow("overlong form is 1252") << QByteArray("\xC0\xAF") << QStringList{QStringLiteral("À¯")};
-    QTest::newRow("encoded surrogate is 1252") << QByteArray("\xED\xA0\x80") << QStringList{QStringLiteral("í\u00A0€")};
-    // One bad byte anywhere makes the whole file Windows-1252, also its valid-looking part.
-    QTest::newRow("mostly utf8 with one 1252 byte") << QByteArray("\xC3\xBC\r\n\xFC")
-                                                    << QStringList{QStringLiteral("Ã¼"), QStringLiteral("ü")};
+                                                     << QStringList{QStringLiteral("abcÃ")} << false;
+    QTest::newRow("utf8 four bytes") << QByteArray("\xF0\x9F\x98\x80!") << QStringList{QStringLiteral("\U0001F600!")} << false;
+    QTest::newRow("overlong form is 1252") << QByteArray("\xC0\xAF") << QStringList{QStringLiteral("À¯")} << false;
+    QTest::newRow("encoded surrogate is 1252") << QByteArray("\xED\xA0\x80") << QStringList{QStringLiteral("í\u00A0€")} << false;
+    // Each line on its own: a Windows-1252 line leaves the UTF-8 umlauts of the others alone.
+    QTest::newRow("utf8 and 1252 lines") << QByteArray("\xC3\xBC\r\n\xFC\r\nGr\xC3\xBC\xC3\x9F""e")
+                                       << QStringList{QStringLiteral("ü"), QStringLiteral("ü"), QStringLiteral("Grüße")}
+                                       << false;
+    // Windows Notepad's "Unicode": UTF-16 with a BOM, full of NUL bytes that end nothing.
+    QTest::newRow("utf16 le bom") << QByteArray("\xFF\xFE" "T\0\xFC\0r\0\r\0\n\0\xAC\x20\r\0\n\0", 16)
+                                  << QStringList{QStringLiteral("Tür"), QStringLiteral("€")} << false;
+    QTest::newRow("utf16 be bom") << QByteArray("\xFE\xFF" "\0T\0\xFC\0r\0\n\x20\xAC", 12)
+                                  << QStringList{QStringLiteral("Tür"), QStringLiteral("€")} << false;
+    QTest::newRow("utf16 le nul character") << QByteArray("\xFF\xFE" "a\0\n\0\0\0b\0", 10)
+                                            << QStringList{"a"} << true;
+    QTest::newRow("utf8 bom keeps a 1252 byte as invalid") << QByteArray("\xEF\xBB\xBF" "a\xFC")
+                                                           << QStringList{QStringLiteral("a\uFFFD")} << false;
 }
 
 void TestLineList::decodeTable()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
-    QCOMPARE(decode(bytes), lines);
+    QFETCH(bool, cutAtNul);
+    bool cut = !cutAtNul;
+    QCOMPARE(decode(bytes, &cut), lines);
+    QCOMPARE(cut, cutAtNul);
 }
 
 void TestLineList::encodeEndsEveryLineWithCrLf()

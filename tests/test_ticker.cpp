@@ -1,5 +1,6 @@
 #include "controls/TRunLabel.h"
 #include "platform/LineListCodec.h"
+#include "platform/Prompts.h"
 #include "support/FakeServices.h"
 #include "ticker/TickerController.h"
 #include "toolkit/OvalButton.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -169,6 +171,9 @@ private slots:
     void playAgainInCurrentMode();
     void openFile();
     void saveAsDefaultAndAtClose();
+    void failedSaveAtCloseOffersChoices();
+    void textFilesFromStartToClose_data();
+    void textFilesFromStartToClose();
     void loadAtStartup();
     void editorFocusIsReported();
 };
@@ -551,8 +556,119 @@ void TestTicker::saveAsDefaultAndAtClose()
     QVERIFY(f.services.prompts.errorBoxes.first().message.contains(QStringLiteral("Werbung.txt")));
     QCOMPARE(f.lines().size(), 3);
     QVERIFY(!f.ticker->saveAtClose());
-    QCOMPARE(f.services.prompts.errorBoxes.size(), 2);
+    QCOMPARE(f.services.prompts.errorBoxes.size(), 1);
+    QCOMPARE(f.services.prompts.saveFailures.size(), 1); // answered: end without saving
+    QVERIFY(f.services.prompts.saveFailures.first().message.contains(QStringLiteral("Werbung.txt")));
     QVERIFY(QFileInfo(f.werbung()).isDir());
+}
+
+void TestTicker::failedSaveAtCloseOffersChoices()
+{
+    using Choice = Prompts::SaveFailure;
+    {
+        // Elsewhere: a cancelled chooser asks again; the lines land in the chosen file, and
+        // "Werbung.txt" still counts as not saved.
+        Fixture f(abc);
+        QVERIFY(QDir().mkdir(f.werbung()));
+        const QString other = f.services.startDir + QStringLiteral("/Kopie.txt");
+        f.services.prompts.saveFailureAnswers = {Choice::Retry, Choice::SaveElsewhere, Choice::SaveElsewhere};
+        f.services.prompts.saveFileNames = {QString(), other};
+        QVERIFY(!f.ticker->saveAtClose());
+        QCOMPARE(f.services.prompts.saveFailures.size(), 3);
+        QCOMPARE(f.services.prompts.saveFileRequests.size(), 2);
+        QCOMPARE(readAll(other), QByteArray("Alpha\r\nBeta\r\nGamma\r\n"));
+    }
+    {
+        // Try again once the cause is gone.
+        Fixture f(abc);
+        QVERIFY(QDir().mkdir(f.werbung()));
+        f.services.prompts.saveFailureAnswers = {Choice::Retry};
+        f.services.prompts.onSaveFailed = [&f] { QDir().rmdir(f.werbung()); };
+        QVERIFY(f.ticker->saveAtClose());
+        QCOMPARE(f.services.prompts.saveFailures.size(), 1);
+        QCOMPARE(readAll(f.werbung()), QByteArray("Alpha\r\nBeta\r\nGamma\r\n"));
+    }
+    {
+        // A failing other file is reported by its own name, then the operator gives up.
+        Fixture f(abc);
+        QVERIFY(QDir().mkdir(f.werbung()));
+        f.services.prompts.saveFailureAnswers = {Choice::SaveElsewhere, Choice::Discard};
+        f.services.prompts.saveFileNames = {f.services.startDir + QStringLiteral("/no/such/x.txt")};
+        QVERIFY(!f.ticker->saveAtClose());
+        QCOMPARE(f.services.prompts.saveFailures.size(), 2);
+        QVERIFY(f.services.prompts.saveFailures.last().message.contains(QStringLiteral("x.txt")));
+    }
+}
+
+void TestTicker::textFilesFromStartToClose_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("lines");  // the list after the action
+    QTest::addColumn<QString>("shown");      // on the scoreboard after the action
+    QTest::addColumn<QByteArray>("written"); // "Werbung.txt" after the close
+    QTest::addColumn<QByteArray>("backup");  // "Werbung.txt.bak", null for none
+
+    const QByteArray tuer = "T\xC3\xBCr\r\n";
+    QTest::newRow("utf16 le bom") << QByteArray("\xFF\xFE" "T\0\xFC\0r\0\r\0\n\0", 12) << "" << QStringList{"Tür"}
+                                  << "" << tuer << QByteArray();
+    QTest::newRow("utf16 be bom") << QByteArray("\xFE\xFF" "\0T\0\xFC\0r", 8) << "" << QStringList{"Tür"} << ""
+                                  << tuer << QByteArray();
+    QTest::newRow("utf8 bom") << QByteArray("\xEF\xBB\xBF" "T\xC3\xBCr") << "" << QStringList{"Tür"} << "" << tuer
+                              << QByteArray();
+    QTest::newRow("utf8 and 1252 lines") << QByteArray("M\xC3\xBCnchen\r\nK\xF6ln\r\n") << ""
+                                         << QStringList{"München", "Köln"} << ""
+                                         << QByteArray("M\xC3\xBCnchen\r\nK\xC3\xB6ln\r\n") << QByteArray();
+    const QByteArray withNul("Eins\r\nZw\0ei\r\nDrei\r\n", 19);
+    QTest::newRow("nul in the middle") << withNul << "" << QStringList{"Eins", "Zw"} << ""
+                                       << QByteArray("Eins\r\nZw\r\n") << withNul;
+    QTest::newRow("lines added, then F10 with no selection")
+        << QByteArray("Eins\r\n") << "add, F10" << QStringList{"Eins", "Neu"} << "Eins"
+        << QByteArray("Eins\r\nNeu\r\n") << QByteArray();
+    QTest::newRow("unchanged list reloaded by F10")
+        << QByteArray("Eins\r\n") << "file changed, F10" << QStringList{"Anders"} << "Anders"
+        << QByteArray("Anders\r\n") << QByteArray();
+}
+
+void TestTicker::textFilesFromStartToClose()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, action);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, backup);
+
+    Fixture f;
+    writeFile(f.werbung(), file);
+    QVERIFY(f.ticker->loadAtStartup());
+    if (action == QStringLiteral("add, F10")) {
+        f.select(-1);
+        f.w.Edit1->setText(QStringLiteral("Neu"));
+        f.w.obADDstr->click(); // appended, no line selected
+        QCOMPARE(f.selected(), -1);
+        f.w.mRunStart->trigger();
+    } else if (action == QStringLiteral("file changed, F10")) {
+        writeFile(f.werbung(), "Anders\r\n");
+        f.select(-1);
+        f.w.mRunStart->trigger();
+    }
+    QCOMPARE(f.lines(), lines);
+    if (shown.isEmpty())
+        QVERIFY(!f.showing());
+    else
+        f.expectShowing(shown);
+
+    QVERIFY(f.ticker->saveAtClose());
+    QCOMPARE(readAll(f.werbung()), written);
+    const QString bak = f.werbung() + QStringLiteral(".bak");
+    QCOMPARE(QFileInfo::exists(bak), !backup.isNull());
+    if (!backup.isNull()) {
+        QCOMPARE(readAll(bak), backup);
+        // Kept once: a later save does not overwrite the copy with the shortened file.
+        QVERIFY(f.ticker->saveAtClose());
+        QCOMPARE(readAll(bak), backup);
+    }
 }
 
 void TestTicker::loadAtStartup()

@@ -6,6 +6,10 @@
 #include "display/TFormTablo.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#ifndef QT_NO_SESSIONMANAGER
+#include <QSessionManager>
+#endif
 #include <QTimer>
 
 BranteloApplication::BranteloApplication(const Services &services)
@@ -32,8 +36,11 @@ void BranteloApplication::start()
     m_console = new TFormCtrl(m_services);
     // exit(), not quit(): quit() would ask every window to close first, and the scoreboard
     // refuses by design.
-    QObject::connect(m_console, &TFormCtrl::closeAccepted, qApp, [] { QCoreApplication::exit(0); },
-                     Qt::QueuedConnection);
+    QObject::connect(m_console, &TFormCtrl::closeAccepted, qApp, [this] { end(); }, Qt::QueuedConnection);
+#ifndef QT_NO_SESSIONMANAGER
+    // The desktop session ends: save now, while the session manager waits for it.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, m_console, [this] { end(); });
+#endif
 
     m_cfg = new TCfgDialog(m_services, m_console);
     m_console->setCfgDialog(m_cfg);
@@ -56,4 +63,30 @@ int BranteloApplication::exec()
         m_console->activateWindow();
     });
     return QApplication::exec();
+}
+
+void BranteloApplication::end()
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    // The scoreboard first: it writes its display settings as it goes.
+    delete m_scoreboard;
+    m_scoreboard = nullptr;
+    if (m_console)
+        m_console->saveRunningTextAtEnd();
+    // exit(), not quit(): quit() would ask every window to close first. It also ends a
+    // dialog's loop that was open when an end signal came.
+    QCoreApplication::exit(0);
+}
+
+void BranteloApplication::bringConsoleToFront()
+{
+    if (!m_console || m_ending)
+        return;
+    if (m_console->isMinimized())
+        m_console->showNormal();
+    m_console->show();
+    m_console->raise();
+    m_console->activateWindow();
 }

@@ -22,6 +22,13 @@ public:
     void start();
     // Shows the console and runs the message loop until the operator ends the game.
     int exec();
+    // Ends the program as an accepted "Game Over?" does, without asking: the scoreboard goes
+    // first, the running-text list is saved while the console still shows (a failure is
+    // answered there), then the loop ends with 0. Also the answer to the end signals and to
+    // the end of the desktop session. Runs once.
+    void end();
+    // Brings the console to the front (a second start in the same folder asked for it).
+    void bringConsoleToFront();
 
     TFormCtrl *console() const { return m_console; }
     TCfgDialog *cfgDialog() const { return m_cfg; }
@@ -34,4 +41,5 @@ private:
     TCfgDialog *m_cfg = nullptr;
     TFormInfo *m_info = nullptr;
     TFormTablo *m_scoreboard = nullptr;
+    bool m_ending = false;
 };

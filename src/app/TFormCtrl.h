@@ -102,6 +102,9 @@ public:
     void writeConsoleSettings();
     bool loadRunningText();
     bool saveRunningText();
+    // The end's save of the running-text list: runs saveRunningText() once, while the console
+    // still shows, and returns its result on every later call (FormDestroy's included).
+    bool saveRunningTextAtEnd();
     void loadTeamNames();
     // Run-time keys of the point, serve and side-change commands (start-up step 13).
     void installShortcuts();
@@ -311,6 +314,8 @@ private:
     QPointer<QWindow> m_lastFocusWindow;
     bool m_destroyed = false;
     bool m_settingsFailureShown = false;
+    bool m_runningTextSaveDone = false;
+    bool m_runningTextSaved = false;
     QSize m_appliedFrame{0, 0};
     bool m_applyingFrame = false;
 };

@@ -58,6 +58,9 @@ TFormCtrl::TFormCtrl(const Services &services, QWidget *parent)
 TFormCtrl::~TFormCtrl()
 {
     FormDestroy();
+    // The elements go after this body; the line editor's last focus change must not reach
+    // a console that is no more.
+    disconnect(m_ticker, nullptr, this, nullptr);
 }
 
 void TFormCtrl::FormCreate()
@@ -105,6 +108,15 @@ bool TFormCtrl::saveRunningText()
     return m_ticker->saveAtClose();
 }
 
+bool TFormCtrl::saveRunningTextAtEnd()
+{
+    if (!m_runningTextSaveDone) {
+        m_runningTextSaveDone = true;
+        m_runningTextSaved = saveRunningText();
+    }
+    return m_runningTextSaved;
+}
+
 void TFormCtrl::loadTeamNames()
 {
     // Filled by the team-folder work: the sub-folders of "Teams" into cbCommand1/cbCommand2.
@@ -115,7 +127,7 @@ void TFormCtrl::FormDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
-    if (saveRunningText())
+    if (saveRunningTextAtEnd())
         writeConsoleSettings();
 }
 
@@ -128,6 +140,8 @@ void TFormCtrl::setScoreboard(TFormTablo *scoreboard)
     connect(scoreboard, &TFormTablo::activated, this, [this] { ControlWindow->setChecked(false); });
     scoreboard->setVersionCaption(windowTitle());
     m_ticker->setRunLabel(scoreboard->RunLabel);
+    // The scoreboard goes first at the end, while the console may still ask about the save.
+    connect(scoreboard, &QObject::destroyed, m_ticker, [this] { m_ticker->setRunLabel(nullptr); });
     scoreboard->FormCreate(*this);
 }
 
@@ -202,12 +216,11 @@ bool TFormCtrl::FormCloseQuery()
 
 void TFormCtrl::closeEvent(QCloseEvent *event)
 {
-    if (!FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    emit closeAccepted();
+    // Even on OK the window stays: the application ends it once the list is saved, so a
+    // failed save is answered while the console is still there.
+    event->ignore();
+    if (FormCloseQuery())
+        emit closeAccepted();
 }
 
 void TFormCtrl::FormResize()

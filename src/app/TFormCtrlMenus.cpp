@@ -83,6 +83,10 @@ void TFormCtrl::createMenus()
     ControlWindow->setChecked(true);
     imeout11 = command(Control1, "imeout11", QStringLiteral("Timeout 1"), 1, Qt::ALT | Qt::Key_1);
     imeout21 = command(Control1, "imeout21", QStringLiteral("Timeout 2"), 2, Qt::ALT | Qt::Key_2);
+    // A held key counts once: the keyboard's repeats must not run up the score (and start a
+    // technical timeout on the way); each new press counts.
+    for (QAction *a : {mP1, mP2, N111, mP01, N211, mP02, N112, N212, Periode1, mPodacha, mSmena, imeout11, imeout21})
+        a->setAutoRepeat(false);
 
     RunLabel1 = MainMenu1->addMenu(QStringLiteral("RunLabel"));
     RunLabel1->setObjectName(QStringLiteral("RunLabel1"));

@@ -1,5 +1,7 @@
 #include "app/BranteloApplication.h"
+#include "app/EndSignals.h"
 #include "app/HallFolder.h"
+#include "app/SingleInstance.h"
 #include "platform/AppPaths.h"
 #include "platform/HelpViewer.h"
 #ifdef Q_OS_WIN
@@ -35,6 +37,15 @@ int main(int argc, char **argv)
 
     Services services;
     services.paths = AppPaths::fromApplication();
+
+    // One copy per start folder: a second start brings the first one's console forward.
+    SingleInstance instance(services.paths.startDir(), services.paths.title());
+    if (instance.claim() == SingleInstance::Claim::Another)
+        return 0;
+    // Logout, shutdown or a closed terminal end the program cleanly, with the list saved.
+    EndSignals endSignals;
+    endSignals.install();
+
     QtPrompts prompts;
     QtSoundPlayer sound(services.paths.startDir());
     SystemTickSource ticks;
@@ -59,6 +70,9 @@ int main(int argc, char **argv)
     int code = 0;
     {
         BranteloApplication brantelo(services);
+        QObject::connect(&endSignals, &EndSignals::endRequested, [&brantelo] { brantelo.end(); });
+        QObject::connect(&instance, &SingleInstance::activationRequested,
+                         [&brantelo] { brantelo.bringConsoleToFront(); });
         brantelo.start();
         code = brantelo.exec();
     }

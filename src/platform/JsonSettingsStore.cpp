@@ -1,5 +1,7 @@
 #include "platform/JsonSettingsStore.h"
 
+#include "platform/FolderSync.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +103,8 @@ bool JsonSettingsStore::save(QString *error)
     file.write(QJsonDocument(m_values).toJson(QJsonDocument::Indented));
     if (!file.commit())
         return fail(file.errorString());
+    // The new file is in place; a power cut right after should not take it back.
+    syncParentFolder(m_path);
     m_damaged = false;
     m_dirty = false;
     m_exists = true;

@@ -1,7 +1,10 @@
 #include "platform/LineListCodec.h"
 
+#include "platform/FolderSync.h"
+
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace LineListCodec {
 
@@ -73,45 +76,83 @@ bool isValidUtf8(QByteArrayView bytes)
     return true;
 }
 
-QString decodeText(QByteArrayView bytes)
+QString decodeLine(QByteArrayView bytes)
 {
-    if (!isValidUtf8(bytes))
-        return decodeWindows1252(bytes);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
-    return QString::fromUtf8(bytes);
+    return isValidUtf8(bytes) ? QString::fromUtf8(bytes) : decodeWindows1252(bytes);
 }
 
-QStringList splitLines(QStringView text)
+// True when something other than NUL follows position `nul`: the text there would be dropped.
+template <typename View>
+bool textAfter(View view, qsizetype nul)
+{
+    for (qsizetype i = nul + 1; i < view.size(); ++i) {
+        if (view[i] != 0)
+            return true;
+    }
+    return false;
+}
+
+// Splits at CR LF, LF or CR; the last line needs no line end.
+template <typename View, typename Decode>
+QStringList splitLines(View text, Decode decodeOne)
 {
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
+        const auto c = text[i];
+        if (c != '\r' && c != '\n')
             continue;
-        lines.append(text.mid(start, i - start).toString());
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+        lines.append(decodeOne(text.sliced(start, i - start)));
+        if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        lines.append(text.mid(start).toString());
+        lines.append(decodeOne(text.sliced(start)));
     return lines;
+}
+
+// A file saved as "Unicode" on Windows: UTF-16 with its byte-order mark.
+QStringList decodeUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding, bool *cutAtNul)
+{
+    QStringDecoder decoder(encoding);
+    const QString text = decoder.decode(bytes);
+    QStringView view(text);
+    const qsizetype nul = view.indexOf(QChar(0));
+    if (nul >= 0) {
+        if (cutAtNul)
+            *cutAtNul = textAfter(view, nul);
+        view = view.first(nul);
+    }
+    return splitLines(view, [](QStringView line) { return line.toString(); });
 }
 
 } // namespace
 
-QStringList decode(const QByteArray &bytes)
+QStringList decode(const QByteArray &bytes, bool *cutAtNul)
 {
+    if (cutAtNul)
+        *cutAtNul = false;
     QByteArrayView view(bytes);
+    if (view.startsWith("\xFF\xFE"))
+        return decodeUtf16(view.sliced(2), QStringConverter::Utf16LE, cutAtNul);
+    if (view.startsWith("\xFE\xFF"))
+        return decodeUtf16(view.sliced(2), QStringConverter::Utf16BE, cutAtNul);
+    const bool utf8Bom = view.startsWith("\xEF\xBB\xBF");
+    if (utf8Bom)
+        view = view.sliced(3);
     const qsizetype nul = view.indexOf('\0');
-    if (nul >= 0)
+    if (nul >= 0) {
+        if (cutAtNul)
+            *cutAtNul = textAfter(view, nul);
         view = view.first(nul);
-    return splitLines(decodeText(view));
+    }
+    if (utf8Bom)
+        return splitLines(view, [](QByteArrayView line) { return QString::fromUtf8(line); });
+    // Line by line, so one line in Windows-1252 garbles no UTF-8 umlaut elsewhere.
+    return splitLines(view, decodeLine);
 }
-
 QByteArray encode(const QStringList &lines)
 {
     QByteArray bytes;
@@ -126,7 +167,7 @@ QByteArray encode(const QStringList &lines)
     return bytes;
 }
 
-bool readFile(const QString &path, QStringList &lines, QString &errorMessage)
+bool readFile(const QString &path, QStringList &lines, QString &errorMessage, bool *cutAtNul)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -138,7 +179,7 @@ bool readFile(const QString &path, QStringList &lines, QString &errorMessage)
         errorMessage = file.errorString();
         return false;
     }
-    lines = decode(bytes);
+    lines = decode(bytes, cutAtNul);
     return true;
 }
 
@@ -159,6 +200,9 @@ bool writeFile(const QString &path, const QStringList &lines, QString &errorMess
         errorMessage = file.errorString();
         return false;
     }
+    // The new file is in place; a folder that cannot be synced (some network file systems)
+    // changes nothing about that, so a failure here is no failed save.
+    syncParentFolder(path);
     return true;
 }
 

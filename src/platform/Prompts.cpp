@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 QtPrompts::QtPrompts(QString errorCaption)
     : m_errorCaption(std::move(errorCaption))
@@ -21,12 +22,15 @@ bool QtPrompts::confirm(QWidget *parent, const QString &caption, const QString &
     return box.exec() == QMessageBox::Ok;
 }
 
+QString QtPrompts::errorCaption() const
+{
+    return m_errorCaption.isEmpty() ? AppPaths::titleFromExecutable(QCoreApplication::applicationFilePath())
+                                    : m_errorCaption;
+}
+
 void QtPrompts::error(QWidget *parent, const QString &message)
 {
-    const QString caption = m_errorCaption.isEmpty()
-        ? AppPaths::titleFromExecutable(QCoreApplication::applicationFilePath())
-        : m_errorCaption;
-    QMessageBox::critical(parent, caption, message);
+    QMessageBox::critical(parent, errorCaption(), message);
 }
 
 QString QtPrompts::openFileName(QWidget *parent, const QString &caption, const QString &directory,
@@ -52,4 +56,24 @@ bool QtPrompts::chooseFont(QWidget *parent, FontChoice &choice)
         return false;
     choice = dialog.choice();
     return true;
+Prompts::SaveFailure QtPrompts::saveFailed(QWidget *parent, const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, errorCaption(), message, QMessageBox::NoButton, parent);
+    QPushButton *retry = box.addButton(QStringLiteral("Wiederholen"), QMessageBox::AcceptRole);
+    QPushButton *elsewhere = box.addButton(QStringLiteral("Speichern unter..."), QMessageBox::ActionRole);
+    QPushButton *discard = box.addButton(QStringLiteral("Ohne Speichern beenden"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(retry);
+    box.setEscapeButton(discard);
+    box.exec();
+    if (box.clickedButton() == retry)
+        return SaveFailure::Retry;
+    if (box.clickedButton() == elsewhere)
+        return SaveFailure::SaveElsewhere;
+    return SaveFailure::Discard;
+}
+
+QString QtPrompts::saveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, directory, filter);
 }

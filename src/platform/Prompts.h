@@ -40,6 +40,15 @@ public:
     // only and no size limit, opening on `choice`; on OK the choice is written back and the
     // answer is true.
     virtual bool chooseFont(QWidget *parent, FontChoice &choice) = 0;
+    // What the operator does when the list cannot be written at the end.
+    enum class SaveFailure { Retry, SaveElsewhere, Discard };
+    // Error box with the system's message and three buttons: try again, save elsewhere, end
+    // without saving (also the answer when the box is closed).
+    virtual SaveFailure saveFailed(QWidget *parent, const QString &message) = 0;
+
+    // File-save chooser (asks before replacing a file); an empty result means cancelled.
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                 const QString &filter) = 0;
 };
 
 // The real boxes and choosers.
@@ -55,7 +64,12 @@ public:
                          const QString &filter) override;
     bool chooseColor(QWidget *parent, TColor &color) override;
     bool chooseFont(QWidget *parent, FontChoice &choice) override;
+    SaveFailure saveFailed(QWidget *parent, const QString &message) override;
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                         const QString &filter) override;
 
 private:
+    QString errorCaption() const;
+
     QString m_errorCaption;
 };

@@ -2,6 +2,7 @@
 
 #include "controls/TLabel3D.h"
 #include "controls/TRunLabel.h"
+#include "platform/FolderSync.h"
 #include "platform/LineListCodec.h"
 #include "platform/Prompts.h"
 #include "ticker/CyclicSwitchPictures.h"
@@ -10,6 +11,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +47,16 @@ void setVisible(QWidget *widget, bool visible)
 {
     if (widget)
         widget->setVisible(visible);
+}
+
+QString cannotOpenMessage(const QString &path, const QString &error)
+{
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), error);
+}
+
+QString cannotCreateMessage(const QString &path, const QString &error)
+{
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), error);
 }
 
 void setTagIfMissing(QAction *action, int tag)
@@ -132,7 +146,8 @@ void TickerController::attach()
                 copySelectionToEditor();
         });
         list->installEventFilter(this);
-        list->viewport()->installEventFilter(this);
+        m_listViewport = list->viewport();
+        m_listViewport->installEventFilter(this);
     }
     if (m_w.Edit1)
         m_w.Edit1->installEventFilter(this);
@@ -155,24 +170,89 @@ void TickerController::setRunLabel(TRunLabel *runLabel)
 
 bool TickerController::loadAtStartup()
 {
+    return loadDefaultFile();
+}
+
+bool TickerController::loadDefaultFile()
+{
     QStringList loaded;
     QString error;
-    if (!LineListCodec::readFile(defaultFilePath(), loaded, error))
+    bool cut = false;
+    if (!LineListCodec::readFile(defaultFilePath(), loaded, error, &cut))
         return false;
     setLines(loaded);
     setItemIndex(0);
+    m_modified = false;
+    m_defaultFileCut = cut;
+    return true;
+}
+
+bool TickerController::writeDefaultFile(QString &message)
+{
+    const QString path = defaultFilePath();
+    QString error;
+    // The list holds only the part before a NUL: the whole old file is kept beside it first.
+    if (m_defaultFileCut && QFileInfo::exists(path)) {
+        const QString backup = path + QStringLiteral(".bak");
+        QFile old(path);
+        QSaveFile copy(backup);
+        bool kept = old.open(QIODevice::ReadOnly);
+        const QByteArray bytes = kept ? old.readAll() : QByteArray();
+        if (!kept || old.error() != QFileDevice::NoError) {
+            message = cannotOpenMessage(path, old.errorString());
+            return false;
+        }
+        kept = copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() && copy.commit();
+        if (!kept) {
+            message = cannotCreateMessage(backup, copy.errorString());
+            return false;
+        }
+        syncParentFolder(backup);
+    }
+    if (!LineListCodec::writeFile(path, lines(), error)) {
+        message = cannotCreateMessage(path, error);
+        return false;
+    }
+    m_modified = false;
+    m_defaultFileCut = false;
     return true;
 }
 
 bool TickerController::saveAtClose()
 {
-    QString error;
-    if (LineListCodec::writeFile(defaultFilePath(), lines(), error))
+    QString message;
+    if (writeDefaultFile(message))
         return true;
-    if (m_services.prompts)
-        m_services.prompts->error(window(), QStringLiteral("Cannot create file \"%1\". %2")
-                                                .arg(QDir::toNativeSeparators(defaultFilePath()), error));
-    return false;
+    if (!m_services.prompts)
+        return false;
+    // The console is still there: the operator may try again, keep the lines in another
+    // file, or end without them.
+    for (;;) {
+        switch (m_services.prompts->saveFailed(window(), message)) {
+        case Prompts::SaveFailure::Retry:
+            if (writeDefaultFile(message))
+                return true;
+            break;
+        case Prompts::SaveFailure::SaveElsewhere: {
+            const QString other = m_services.prompts->saveFileName(window(), QString(), m_services.paths.startDir(),
+                                                                   QStringLiteral("Text files (*.txt)"));
+            if (other.isEmpty())
+                break; // back to the choice, with the message it had
+            QString error;
+            if (LineListCodec::writeFile(other, lines(), error))
+                return false; // kept, but not as "Werbung.txt": the settings stay unsaved
+            message = cannotCreateMessage(other, error);
+            break;
+        }
+        case Prompts::SaveFailure::Discard:
+            return false;
+        }
+    }
+}
+
+bool TickerController::isModified() const
+{
+    return m_modified;
 }
 
 void TickerController::mStartAllClick(QAction *sender)
@@ -193,12 +273,12 @@ void TickerController::start(int mode)
         run->setTag(mode);
 
     if (itemIndex() < 0) {
-        QStringList loaded;
-        QString error;
-        if (LineListCodec::readFile(defaultFilePath(), loaded, error)) {
-            setLines(loaded);
+        // Reloading would throw away lines the operator added or changed since: then the
+        // list's own first line is shown instead.
+        if (!m_modified)
+            loadDefaultFile();
+        else
             setItemIndex(0);
-        }
     }
     const int index = itemIndex();
     if (index < 0 || !run) {
@@ -285,6 +365,7 @@ void TickerController::obADDstrClick()
         return;
     const QString text = m_w.Edit1->text();
     const int index = itemIndex();
+    m_modified = true;
     {
         ++m_programChange;
         if (index >= 0) {
@@ -306,6 +387,7 @@ void TickerController::Edit1KeyDown(int key)
         return;
     const QString text = m_w.Edit1->text();
     const int index = itemIndex();
+    m_modified = true;
     ++m_programChange;
     if (index >= 0)
         list->item(index)->setText(text);
@@ -321,6 +403,7 @@ void TickerController::Zeileloschen1Click()
     const int index = itemIndex();
     if (!list || index < 0)
         return;
+    m_modified = true;
     ++m_programChange;
     delete list->takeItem(index);
     const int count = list->count();
@@ -340,22 +423,19 @@ void TickerController::Openfile1Click()
     QStringList loaded;
     QString error;
     if (!LineListCodec::readFile(path, loaded, error)) {
-        m_services.prompts->error(window(), QStringLiteral("Cannot open file \"%1\". %2")
-                                                .arg(QDir::toNativeSeparators(path), error));
+        m_services.prompts->error(window(), cannotOpenMessage(path, error));
         return;
     }
     setLines(loaded);
     setItemIndex(0);
+    m_modified = false; // loaded: the lines are in that file
 }
 
 void TickerController::Saveasdefault1Click()
 {
-    QString error;
-    if (LineListCodec::writeFile(defaultFilePath(), lines(), error))
-        return;
-    if (m_services.prompts)
-        m_services.prompts->error(window(), QStringLiteral("Cannot create file \"%1\". %2")
-                                                .arg(QDir::toNativeSeparators(defaultFilePath()), error));
+    QString message;
+    if (!writeDefaultFile(message) && m_services.prompts)
+        m_services.prompts->error(window(), message);
 }
 
 void TickerController::ListStrDblClick()
@@ -441,7 +521,7 @@ bool TickerController::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         }
-    } else if (m_w.ListStr && watched == m_w.ListStr->viewport()) {
+    } else if (m_w.ListStr && watched == m_listViewport) {
         if (event->type() == QEvent::MouseButtonDblClick) {
             ListStrDblClick();
             return true;

@@ -36,9 +36,12 @@ public:
     // Console start-up: "Werbung.txt" into the list, first line selected; failures are silent
     // (false, list unchanged).
     bool loadAtStartup();
-    // Console close: writes the list to "Werbung.txt". On failure shows the error box and
-    // returns false; the console then keeps its settings unsaved as well.
+    // Console close: writes the list to "Werbung.txt". On failure asks the operator to try
+    // again, to save the list elsewhere or to end without saving; false unless "Werbung.txt"
+    // was written in the end, and the console then keeps its settings unsaved as well.
     bool saveAtClose();
+    // True when the operator changed the list since it was last loaded or saved.
+    bool isModified() const;
 
     // The command handlers.
     void mStartAllClick(QAction *sender);
@@ -72,6 +75,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // "Werbung.txt" into the list, first line selected; false (list unchanged) on failure.
+    bool loadDefaultFile();
+    // The list into "Werbung.txt" (keeping a file read only in part as "Werbung.txt.bak"
+    // first); on failure false with the message for the operator.
+    bool writeDefaultFile(QString &message);
     // A selection or content change made by the program, not by the operator.
     void setItemIndex(int index);
     void setLines(const QStringList &lines);
@@ -85,5 +93,10 @@ private:
     TickerWidgets m_w;
     Services m_services;
     std::function<int()> m_speed;
+    // Kept, not asked of the list: the viewport still sends events while the list is being
+    // destroyed, when the list is no scroll area any more.
+    QWidget *m_listViewport = nullptr;
     int m_programChange = 0; // > 0 while the program itself changes the list
+    bool m_modified = false; // edited since the last load or save
+    bool m_defaultFileCut = false; // "Werbung.txt" was read only up to a NUL
 };

@@ -44,6 +44,19 @@ bool FakePrompts::chooseFont(QWidget *parent, FontChoice &choice)
     if (answer)
         choice = *answer;
     return answer.has_value();
+Prompts::SaveFailure FakePrompts::saveFailed(QWidget *parent, const QString &message)
+{
+    saveFailures.append({parent, message});
+    if (onSaveFailed)
+        onSaveFailed();
+    return saveFailureAnswers.isEmpty() ? SaveFailure::Discard : saveFailureAnswers.takeFirst();
+}
+
+QString FakePrompts::saveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                  const QString &filter)
+{
+    saveFileRequests.append({parent, caption, directory, filter});
+    return saveFileNames.isEmpty() ? QString() : saveFileNames.takeFirst();
 }
 
 bool FakeHelpViewer::openFile(const QString &path)

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <optional>
+#include <functional>
 
 class QWidget;
 
@@ -69,9 +70,18 @@ public:
     // none left, cancels the chooser.
     QList<std::optional<TColor>> colorAnswers;
     QList<std::optional<FontChoice>> fontAnswers;
+    // Answers for saveFailed(), taken from the front; when empty the list is not saved
+    // (Discard), so a test never loops.
+    QList<SaveFailure> saveFailureAnswers;
+    // Runs when a save-failure box shows, before it is answered (the test mends the cause).
+    std::function<void()> onSaveFailed;
+    // Answers for saveFileName(), taken from the front; when empty the chooser is cancelled ("").
+    QStringList saveFileNames;
 
     // What was asked, in order.
     QList<Question> questions;
+    QList<ErrorBox> saveFailures; // the save-failure boxes
+    QList<FileRequest> saveFileRequests;
     QList<ErrorBox> errorBoxes;
     QList<FileRequest> fileRequests;
     QList<ColorRequest> colorRequests;
@@ -86,6 +96,9 @@ public:
                          const QString &filter) override;
     bool chooseColor(QWidget *parent, TColor &color) override;
     bool chooseFont(QWidget *parent, FontChoice &choice) override;
+    SaveFailure saveFailed(QWidget *parent, const QString &message) override;
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                         const QString &filter) override;
 };
 
 // Records the sounds asked for (names as given, not resolved) and the beeps.
