@@ -1,3 +1,6 @@
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,6 +41,32 @@ private slots:
         }
         QCOMPARE(program.state(), QProcess::NotRunning);
         QVERIFY2(!program.readAllStandardError().contains("ASSERT"), "no assertion on the way");
+
+        // A clean end leaves every setting of both windows in the per-user file, numbers as
+        // JSON numbers and texts as JSON strings.
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QFile file(config.filePath(QStringLiteral("Quorvane/Brantelo.json")));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QJsonObject values = QJsonDocument::fromJson(file.readAll()).object();
+        const QStringList texts{QStringLiteral("Comanda1"), QStringLiteral("Comanda2"), QStringLiteral("TitelType1"),
+                                QStringLiteral("TitelType2"), QStringLiteral("SoundFileT"), QStringLiteral("CNames"),
+                                QStringLiteral("Title"), QStringLiteral("FN1"), QStringLiteral("FN2"),
+                                QStringLiteral("FN3"), QStringLiteral("FN4"), QStringLiteral("FN5"),
+                                QStringLiteral("FN6")};
+        QStringList numbers{QStringLiteral("Monitor"), QStringLiteral("TitelType"), QStringLiteral("L"),
+                            QStringLiteral("T"), QStringLiteral("W"), QStringLiteral("H"), QStringLiteral("Speed"),
+                            QStringLiteral("TimeBlinkT"), QStringLiteral("TimeBlinkL"), QStringLiteral("TimeOut"),
+                            QStringLiteral("Clock"), QStringLiteral("Hpole"), QStringLiteral("MaxSet")};
+        for (int i = 0; i < 6; ++i)
+            numbers << QStringLiteral("C%1").arg(i) << QStringLiteral("FC%1").arg(i + 1) << QStringLiteral("FS%1").arg(i + 1);
+        for (const QString &name : texts)
+            QVERIFY2(values.value(name).isString(), qPrintable(name));
+        for (const QString &name : numbers)
+            QVERIFY2(values.value(name).isDouble(), qPrintable(name));
+        QCOMPARE(values.size(), texts.size() + numbers.size());
+        QCOMPARE(values.value(QStringLiteral("Comanda1")).toString(), QStringLiteral("HEIM"));
+        QCOMPARE(values.value(QStringLiteral("W")).toInt(), 816);
     }
 };
 

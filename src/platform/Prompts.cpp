@@ -56,6 +56,8 @@ bool QtPrompts::chooseFont(QWidget *parent, FontChoice &choice)
         return false;
     choice = dialog.choice();
     return true;
+}
+
 Prompts::SaveFailure QtPrompts::saveFailed(QWidget *parent, const QString &message)
 {
     QMessageBox box(QMessageBox::Critical, errorCaption(), message, QMessageBox::NoButton, parent);

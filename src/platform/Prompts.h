@@ -40,6 +40,7 @@ public:
     // only and no size limit, opening on `choice`; on OK the choice is written back and the
     // answer is true.
     virtual bool chooseFont(QWidget *parent, FontChoice &choice) = 0;
+
     // What the operator does when the list cannot be written at the end.
     enum class SaveFailure { Retry, SaveElsewhere, Discard };
     // Error box with the system's message and three buttons: try again, save elsewhere, end

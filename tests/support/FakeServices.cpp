@@ -44,6 +44,8 @@ bool FakePrompts::chooseFont(QWidget *parent, FontChoice &choice)
     if (answer)
         choice = *answer;
     return answer.has_value();
+}
+
 Prompts::SaveFailure FakePrompts::saveFailed(QWidget *parent, const QString &message)
 {
     saveFailures.append({parent, message});
