@@ -48,6 +48,7 @@ TFormCtrl::TFormCtrl(const Services &services, QWidget *parent)
     m_ticker->attach();
     connect(m_ticker, &TickerController::editFocusChanged, this,
             [this](bool editing) { setPointKeysEnabled(!editing); });
+    createMedia();
     FormResize();
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TFormCtrl::onFocusWindowChanged);
@@ -121,7 +122,7 @@ bool TFormCtrl::saveRunningText()
 
 void TFormCtrl::loadTeamNames()
 {
-    // Filled by the team-folder work: the sub-folders of "Teams" into cbCommand1/cbCommand2.
+    ListTeamNames();
 }
 
 void TFormCtrl::FormDestroy()
@@ -144,6 +145,12 @@ void TFormCtrl::setScoreboard(TFormTablo *scoreboard)
     m_ticker->setRunLabel(scoreboard->RunLabel);
     TimerTimer();
     scoreboard->Label2->setVisible(Time1->isChecked());
+    attachMediaBoard();
+    // start-up load of both teams
+    scoreboard->Image1->setPicture(ImageNoLogo->picture());
+    scoreboard->Image2->setPicture(ImageNoLogo->picture());
+    LoadTeamFolder(1, Settings.Comanda1);
+    LoadTeamFolder(2, Settings.Comanda2);
 }
 
 TickerWidgets TFormCtrl::tickerWidgets() const

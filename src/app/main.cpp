@@ -7,11 +7,15 @@
 #include "platform/Services.h"
 #include "platform/SoundPlayer.h"
 #include "platform/TickSource.h"
+#include "platform/VideoPlayer.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    // Video goes through GStreamer, whose plugins the system packages provide.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QApplication app(argc, argv);
     app.setWindowIcon(programIcon());
 
@@ -23,12 +27,14 @@ int main(int argc, char **argv)
     SystemClock clock;
     ScreenMonitors monitors;
     DesktopHelpViewer help;
+    QtVideoPlayer video;
     services.prompts = &prompts;
     services.sound = &sound;
     services.ticks = &ticks;
     services.clock = &clock;
     services.monitors = &monitors;
     services.help = &help;
+    services.video = &video;
 
     int code = 0;
     {

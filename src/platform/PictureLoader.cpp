@@ -28,7 +28,11 @@ PictureResult failure(const QString &path, const QString &reason)
 
 } // namespace
 
-PictureResult PictureLoader::load(const QString &path, QSize boundingSize)
+namespace {
+
+// A reader for the file, its format chosen by the extension; null result with the error
+// when the file cannot be opened at all.
+PictureResult openReader(const QString &path, QImageReader &reader)
 {
     if (path.isEmpty())
         return failure(path, QStringLiteral("No file name"));
@@ -37,14 +41,43 @@ PictureResult PictureLoader::load(const QString &path, QSize boundingSize)
         return failure(path, QStringLiteral("File not found"));
     if (!info.isFile())
         return failure(path, QStringLiteral("Not a file"));
-
-    QImageReader reader(path);
+    reader.setFileName(path);
     const QByteArray format = formatForSuffix(path);
     if (!format.isEmpty()) {
         reader.setFormat(format);
         reader.setAutoDetectImageFormat(false);
     }
     reader.setAutoTransform(true);
+    return PictureResult();
+}
+
+} // namespace
+
+PictureResult PictureLoader::loadCentred(const QString &path, QSize visibleSize)
+{
+    QImageReader reader;
+    if (PictureResult opened = openReader(path, reader); !opened.ok())
+        return opened;
+    // Only a picture stored upright can be clipped before the transformation is known.
+    const QSize size = reader.size();
+    if (visibleSize.isValid() && !visibleSize.isEmpty() && size.isValid()
+        && reader.transformation() == QImageIOHandler::TransformationNone
+        && (size.width() > visibleSize.width() || size.height() > visibleSize.height())) {
+        const QSize part = size.boundedTo(visibleSize);
+        reader.setClipRect(QRect(QPoint((size.width() - part.width()) / 2, (size.height() - part.height()) / 2), part));
+    }
+    PictureResult result;
+    result.image = reader.read();
+    if (result.image.isNull())
+        return failure(path, reader.errorString());
+    return result;
+}
+
+PictureResult PictureLoader::load(const QString &path, QSize boundingSize, Qt::AspectRatioMode mode)
+{
+    QImageReader reader;
+    if (PictureResult opened = openReader(path, reader); !opened.ok())
+        return opened;
 
     if (boundingSize.isValid() && !boundingSize.isEmpty()) {
         // With automatic transformation the reader reports, and scales to, the upright size
@@ -52,7 +85,7 @@ PictureResult PictureLoader::load(const QString &path, QSize boundingSize)
         const QSize shown = reader.size();
         if (shown.isValid() && !shown.isEmpty()
             && (shown.width() > boundingSize.width() || shown.height() > boundingSize.height()))
-            reader.setScaledSize(shown.scaled(boundingSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+            reader.setScaledSize(shown.scaled(boundingSize, mode).expandedTo(QSize(1, 1)));
     }
 
     PictureResult result;

@@ -8,6 +8,7 @@ class TickSource;
 class Clock;
 class Monitors;
 class HelpViewer;
+class VideoPlayer;
 
 // The platform seams the windows use; created in main, replaced by fakes in tests.
 // The pointers are not owned and outlive the windows.
@@ -20,4 +21,5 @@ struct Services
     Clock *clock = nullptr;
     Monitors *monitors = nullptr;
     HelpViewer *help = nullptr;
+    VideoPlayer *video = nullptr;
 };

@@ -60,5 +60,28 @@ Services TestServices::services()
     s.clock = &clock;
     s.monitors = &monitors;
     s.help = &help;
+    s.video = &video;
     return s;
+}
+
+void FakeVideoPlayer::open(const QString &path)
+{
+    calls.append(QStringLiteral("open ") + path);
+    if (!deferOpen)
+        answerOpen();
+}
+
+void FakeVideoPlayer::answerOpen()
+{
+    if (openError.isEmpty())
+        emit opened();
+    else
+        emit failed(openError);
+}
+
+void FakeVideoPlayer::play()
+{
+    calls.append(QStringLiteral("play"));
+    if (!playError.isEmpty())
+        emit failed(playError);
 }
