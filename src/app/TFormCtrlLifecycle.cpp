@@ -8,6 +8,7 @@
 #include "dialogs/HelpCommand.h"
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
+#include "platform/PictureLoader.h"
 #include "platform/Prompts.h"
 #include "platform/SoundPlayer.h"
 #include "toolkit/DockLayout.h"
@@ -26,6 +27,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QWindow>
 
 TFormCtrl::TFormCtrl(const Services &services, QWidget *parent)
@@ -87,10 +89,17 @@ void TFormCtrl::loadBackground()
     // A damaged file is ignored: the picture shown so far (the built-in one) stays.
     const QString bmp = m_services.paths.inStartDir(QStringLiteral("Hintergrund.bmp"));
     const QString jpg = m_services.paths.inStartDir(QStringLiteral("Hintergrund.jpg"));
-    if (QFileInfo::exists(bmp))
-        ImagePole->loadFromFile(bmp);
-    else if (QFileInfo::exists(jpg))
-        ImagePole->loadFromFile(jpg);
+    const QString file = QFileInfo::exists(bmp) ? bmp : QFileInfo::exists(jpg) ? jpg : QString();
+    if (file.isEmpty())
+        return;
+    // The picture is drawn centred at its natural size, so only its middle, at most a screen
+    // large, can ever show: decoding just that keeps a huge photo within the decoder's limits.
+    QSize visible(1920, 1080);
+    for (const QScreen *screen : QGuiApplication::screens())
+        visible = visible.expandedTo(screen->size());
+    const PictureResult picture = PictureLoader::loadCentred(file, visible);
+    if (picture.ok())
+        ImagePole->setPicture(picture.image);
 }
 
 void TFormCtrl::readConsoleSettings()
