@@ -16,6 +16,11 @@ int main(int argc, char **argv)
     // Video goes through GStreamer, whose plugins the system packages provide.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    // Every window draws by raster, so X11 needs no OpenGL; with it, GStreamer negotiates GL
+    // frames for the video sink, and under a software GL (Xvfb here) every clip then stops
+    // with "Internal data stream error".
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
     app.setWindowIcon(programIcon());
 
