@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QListWidget>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -87,6 +88,7 @@ private slots:
     void damagedAndHugePictures_data();
     void damagedAndHugePictures();
     void hugeConsoleBackgroundShowsItsMiddle();
+    void hugeLogoDecodedAtLogoSize();
 
 private:
     QTemporaryDir m_dir;
@@ -256,6 +258,28 @@ void TestMediaPictures::hugeConsoleBackgroundShowsItsMiddle()
     // The middle of a picture that is red left and blue right.
     QVERIFY(near(shown.pixel(shown.width() / 2 - 20, shown.height() / 2), Qt::red));
     QVERIFY(near(shown.pixel(shown.width() / 2 + 20, shown.height() / 2), Qt::blue));
+}
+
+void TestMediaPictures::hugeLogoDecodedAtLogoSize()
+{
+    // A 50-megapixel bitmap logo, red left and blue right (about 150 MB, made here).
+    ConsoleWindows w([](TestServices &t) {
+        const QString team = t.exeDir + QStringLiteral("/Teams/HEIM");
+        QVERIFY(QDir().mkpath(team));
+        QImage image(8660, 5780, QImage::Format_RGB888);
+        image.fill(Qt::red);
+        QPainter(&image).fillRect(QRect(image.width() / 2, 0, image.width() / 2, image.height()), Qt::blue);
+        QVERIFY(image.save(team + QStringLiteral("/HEIM.bmp")));
+        writeBytes(team + QStringLiteral("/1 A.jpg"), encoded(filled(Qt::red), "jpeg"));
+    });
+    QDir(w.t.exeDir + QStringLiteral("/Teams")).removeRecursively();
+    for (const QImage &logo : {w.c().Image1->picture(), w.b().Image1->picture()}) {
+        QVERIFY(!logo.isNull());
+        QVERIFY(logo.width() <= qMax(w.b().Image1->width(), 115) && logo.height() <= qMax(w.b().Image1->height(), 130));
+        QVERIFY(near(logo.pixel(logo.width() / 4, logo.height() / 2), Qt::red));
+        QVERIFY(near(logo.pixel(logo.width() * 3 / 4, logo.height() / 2), Qt::blue));
+    }
+    QCOMPARE(w.c().CheckListBox1->count(), 1);
 }
 
 QTEST_MAIN(TestMediaPictures)
