@@ -420,6 +420,9 @@ void TestMediaConsole::videoButtonsFollowTheTable()
                                            QStringLiteral("open ") + second, QStringLiteral("stop"),
                                            QStringLiteral("play")}));
     QVERIFY(w.t.prompts.errors().isEmpty());
+    // The player outlives the scoreboard and lets go of its sink with it.
+    w.board.reset();
+    QCOMPARE(w.t.video.sink, nullptr);
 }
 
 void TestMediaConsole::videoOpenShowsHourglassUntilAnswered()

@@ -95,8 +95,9 @@ public:
     void setOuterBounds(const QRect &bounds);
     QRect outerBounds() const;
 
-    // Hooks for the settings store, the running-text list and the team folders; they are
-    // filled in by that work. The save hooks return false on a failure already reported.
+    // Hooks for the settings store, the running-text list and the team folders (the settings
+    // hooks are filled in by that work). The save hooks return false on a failure already
+    // reported.
     void readConsoleSettings();
     void writeConsoleSettings();
     bool loadRunningText();

@@ -104,8 +104,11 @@ void MediaController::setBoard(const MediaBoardWidgets &board)
     for (PictureTransitionView *view : m_b.PicShow)
         if (view)
             connect(view, &PictureTransitionView::loadFailed, this, &MediaController::showError);
-    if (m_services.video && m_b.VideoWindow1)
-        m_services.video->setVideoSink(m_b.VideoWindow1->videoSink());
+    if (VideoPlayer *player = m_services.video; player && m_b.VideoWindow1) {
+        player->setVideoSink(m_b.VideoWindow1->videoSink());
+        // The player outlives the scoreboard; it must not keep feeding a sink that is gone.
+        connect(m_b.VideoWindow1, &VideoView::closing, player, [player] { player->setVideoSink(nullptr); });
+    }
 }
 
 // ---- team folders ----

@@ -12,6 +12,11 @@ VideoView::VideoView(QWidget *parent)
     connect(m_sink, &QVideoSink::videoFrameChanged, this, &VideoView::takeFrame);
 }
 
+VideoView::~VideoView()
+{
+    emit closing();
+}
+
 void VideoView::clear()
 {
     m_frame = QImage();

@@ -14,6 +14,7 @@ class VideoView : public QWidget
     Q_OBJECT
 public:
     explicit VideoView(QWidget *parent = nullptr);
+    ~VideoView() override;
 
     QVideoSink *videoSink() const { return m_sink; }
     // Frames received since creation.
@@ -22,6 +23,10 @@ public:
     const QImage &frame() const { return m_frame; }
     // Forgets the last frame: the window is black until the next one.
     void clear();
+
+signals:
+    // The window and its sink are going: whoever feeds the sink lets go of it now.
+    void closing();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
