@@ -2,6 +2,8 @@
 #include "controls/TRunLabel.h"
 #include "display/FitLabelFont.h"
 #include "display/TFormTablo.h"
+#include "media/PictureTransitionView.h"
+#include "media/VideoView.h"
 #include "platform/FontUnits.h"
 #include "toolkit/DockLayout.h"
 #include "toolkit/TImage.h"

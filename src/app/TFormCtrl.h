@@ -32,6 +32,8 @@ class TPanel;
 class TSpinButton;
 class TitlePanel;
 class TickerController;
+class MediaController;
+struct MediaConsoleWidgets;
 class CommandKeys;
 
 // The operator console: the main window. It owns the match state, the settings record, the
@@ -69,6 +71,8 @@ public:
     QString textDialogFolder() const { return m_textDialogFolder; }
     // The running-text elements and actions, for the running-text controller.
     TickerWidgets tickerWidgets() const;
+    // The team, picture and video elements, for the media controller.
+    MediaConsoleWidgets mediaWidgets() const;
 
     // ---- state ----
     MatchState Match;
@@ -113,6 +117,20 @@ public:
     void setPointKeysEnabled(bool enabled);
     // The running-text list and its commands.
     TickerController *ticker() const { return m_ticker; }
+    // Team folders, picture lists and video.
+    MediaController *media() const { return m_media; }
+
+    // ---- team folders, pictures, video (TFormCtrlMedia) ----
+    void ListTeamNames();
+    void LoadTeamFolder(int side, const QString &teamName);
+    void cbCommand1DropDown();
+    void cbCommand2DropDown();
+    void cbCommand1Change();
+    void cbCommand2Change();
+    void CheckListBox1aDblClick(QObject *sender);
+    void bAviOpenClick();
+    void bAviPlayClick();
+    void bAviStopClick();
 
     // ---- what the scoreboard takes from the console ----
     void refreshClock() override;
@@ -288,6 +306,8 @@ private:
     void createMenus();
     void createTimers();
     void connectElements();
+    void createMedia();
+    void attachMediaBoard();
     void loadBackground();
     void applyOuterBounds();
     void frameMayHaveChanged();
@@ -303,6 +323,7 @@ private:
 
     Services m_services;
     TickerController *m_ticker = nullptr;
+    MediaController *m_media = nullptr;
     CommandKeys *m_commandKeys = nullptr;
     QPointer<TFormTablo> FormTablo;
     QPointer<TFormInfo> FormInfo;

@@ -10,6 +10,7 @@
 #include "ticker/CyclicSwitchPictures.h"
 #include "toolkit/DockLayout.h"
 #include "toolkit/OvalButton.h"
+#include "toolkit/TComboBox.h"
 #include "toolkit/TImage.h"
 #include "toolkit/TPanel.h"
 
@@ -156,7 +157,7 @@ void TFormCtrl::createTeamColumn(int side)
     DockLayout::setHeight(name, 24);
 
     // The team drop-down lies over the outer end of the name.
-    auto *combo = named(new QComboBox(column), left ? "cbCommand1" : "cbCommand2");
+    auto *combo = named(new TComboBox(column), left ? "cbCommand1" : "cbCommand2");
     combo->setFocusPolicy(Qt::ClickFocus);
     DockLayout::setWindowed(combo, true);
     if (left)

@@ -8,6 +8,7 @@
 #include "dialogs/HelpCommand.h"
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
+#include "platform/PictureLoader.h"
 #include "platform/Prompts.h"
 #include "platform/SoundPlayer.h"
 #include "toolkit/DockLayout.h"
@@ -26,6 +27,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QWindow>
 
 TFormCtrl::TFormCtrl(const Services &services, QWidget *parent)
@@ -48,6 +50,7 @@ TFormCtrl::TFormCtrl(const Services &services, QWidget *parent)
     m_ticker->attach();
     connect(m_ticker, &TickerController::editFocusChanged, this,
             [this](bool editing) { setPointKeysEnabled(!editing); });
+    createMedia();
     FormResize();
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TFormCtrl::onFocusWindowChanged);
@@ -89,10 +92,17 @@ void TFormCtrl::loadBackground()
     // A damaged file is ignored: the picture shown so far (the built-in one) stays.
     const QString bmp = m_services.paths.inStartDir(QStringLiteral("Hintergrund.bmp"));
     const QString jpg = m_services.paths.inStartDir(QStringLiteral("Hintergrund.jpg"));
-    if (QFileInfo::exists(bmp))
-        ImagePole->loadFromFile(bmp);
-    else if (QFileInfo::exists(jpg))
-        ImagePole->loadFromFile(jpg);
+    const QString file = QFileInfo::exists(bmp) ? bmp : QFileInfo::exists(jpg) ? jpg : QString();
+    if (file.isEmpty())
+        return;
+    // The picture is drawn centred at its natural size, so only its middle, at most a screen
+    // large, can ever show: decoding just that keeps a huge photo within the decoder's limits.
+    QSize visible(1920, 1080);
+    for (const QScreen *screen : QGuiApplication::screens())
+        visible = visible.expandedTo(screen->size());
+    const PictureResult picture = PictureLoader::loadCentred(file, visible);
+    if (picture.ok())
+        ImagePole->setPicture(picture.image);
 }
 
 bool TFormCtrl::loadRunningText()
@@ -119,7 +129,7 @@ bool TFormCtrl::saveRunningTextAtEnd()
 
 void TFormCtrl::loadTeamNames()
 {
-    // Filled by the team-folder work: the sub-folders of "Teams" into cbCommand1/cbCommand2.
+    ListTeamNames();
 }
 
 void TFormCtrl::FormDestroy()
@@ -142,6 +152,7 @@ void TFormCtrl::setScoreboard(TFormTablo *scoreboard)
     m_ticker->setRunLabel(scoreboard->RunLabel);
     // The scoreboard goes first at the end, while the console may still ask about the save.
     connect(scoreboard, &QObject::destroyed, m_ticker, [this] { m_ticker->setRunLabel(nullptr); });
+    attachMediaBoard();
     scoreboard->FormCreate(*this);
 }
 

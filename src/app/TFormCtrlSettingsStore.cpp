@@ -68,5 +68,6 @@ bool TFormCtrl::clockShown() const { return Time1->isChecked(); }
 
 void TFormCtrl::loadTeamFolders()
 {
-    // Both stored teams into the logos and lists; filled in with the team folders.
+    LoadTeamFolder(1, Settings.Comanda1);
+    LoadTeamFolder(2, Settings.Comanda2);
 }

@@ -15,12 +15,21 @@
 #include "platform/Services.h"
 #include "platform/SoundPlayer.h"
 #include "platform/TickSource.h"
+#include "platform/VideoPlayer.h"
 
 #include <QApplication>
 #include <QDir>
 
 int main(int argc, char **argv)
 {
+    // Video goes through GStreamer, whose plugins the system packages provide.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    // Every window draws by raster, so X11 needs no OpenGL; with it, GStreamer negotiates GL
+    // frames for the video sink, and under a software GL (Xvfb here) every clip then stops
+    // with "Internal data stream error".
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
     // Named after the executable itself, also when started through the lower-case link.
     QCoreApplication::setApplicationName(AppPaths::titleFromExecutable(QCoreApplication::applicationFilePath()));
@@ -52,6 +61,7 @@ int main(int argc, char **argv)
     SystemClock clock;
     ScreenMonitors monitors;
     DesktopHelpViewer help;
+    QtVideoPlayer video;
     services.prompts = &prompts;
     services.sound = &sound;
     services.ticks = &ticks;
@@ -66,6 +76,7 @@ int main(int argc, char **argv)
     services.settings = &settings;
     if (!hallFolderError.isEmpty())
         prompts.error(nullptr, hallFolderError);
+    services.video = &video;
 
     int code = 0;
     {

@@ -3,6 +3,8 @@
 #include "controls/TLabel3D.h"
 #include "controls/TRunLabel.h"
 #include "display/TabloPictures.h"
+#include "media/PictureTransitionView.h"
+#include "media/VideoView.h"
 #include "platform/FontUnits.h"
 #include "toolkit/DockLayout.h"
 #include "toolkit/TImage.h"
@@ -113,11 +115,7 @@ void TFormTablo::createElements()
     createBottomBand();
     createCentre();
 
-    VideoWindow1 = element<QWidget>(PanelBigVideo, "VideoWindow1", Dock::None);
-    VideoWindow1->setAutoFillBackground(true);
-    QPalette black = VideoWindow1->palette();
-    black.setColor(QPalette::Window, toQColor(clBlack));
-    VideoWindow1->setPalette(black);
+    VideoWindow1 = element<VideoView>(PanelBigVideo, "VideoWindow1", Dock::None);
     VideoWindow1->hide();
     DockLayout::setWindowed(VideoWindow1, true);
 
@@ -146,13 +144,11 @@ void TFormTablo::createBottomBand()
 
     Panel2a = panel(Panel4, "Panel2a", Dock::Right, {115, 65});
     Panel2a->setColor(clBlack);
-    PicShow2 = element<TImage>(Panel2a, "PicShow2", Dock::Fill);
+    PicShow2 = element<PictureTransitionView>(Panel2a, "PicShow2", Dock::Fill);
     Panel1a = panel(Panel4, "Panel1a", Dock::Left, {115, 65});
     Panel1a->setColor(clBlack);
-    PicShow1 = element<TImage>(Panel1a, "PicShow1", Dock::Fill);
-    for (TImage *show : {PicShow1, PicShow2}) {
-        show->setStretch(true);
-        show->setCenter(true);
+    PicShow1 = element<PictureTransitionView>(Panel1a, "PicShow1", Dock::Fill);
+    for (PictureTransitionView *show : {PicShow1, PicShow2}) {
         show->setPicture(TabloPictures::advertisingPlaceholder());
         DockLayout::setWindowed(show, true);
     }

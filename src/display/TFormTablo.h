@@ -10,11 +10,13 @@
 class Monitors;
 class TabloHost;
 
+class PictureTransitionView;
 class TImage;
 class TLabel3D;
 class TPanel;
 class TRunLabel;
 class TShape;
+class VideoView;
 
 // The scoreboard: a borderless window over a whole monitor whose named elements the console
 // writes into. It lays itself out in proportion to its size (FormResize) and cannot be
@@ -69,9 +71,9 @@ public:
     TLabel3D *LabelPart1 = nullptr;
     TLabel3D *LabelPart2 = nullptr;
     TPanel *Panel2a = nullptr;
-    TImage *PicShow2 = nullptr; // right advertising picture (placeholder element for now)
+    PictureTransitionView *PicShow2 = nullptr; // right advertising and player pictures
     TPanel *Panel1a = nullptr;
-    TImage *PicShow1 = nullptr; // left advertising picture (placeholder element for now)
+    PictureTransitionView *PicShow1 = nullptr; // left advertising and player pictures
     TPanel *Panel5 = nullptr;   // centre area
     TImage *Image2 = nullptr;   // right team's logo
     TImage *Image1 = nullptr;   // left team's logo
@@ -90,7 +92,7 @@ public:
     TPanel *PanelPereryv2 = nullptr;
     TShape *Shape2_1 = nullptr;
     TShape *Shape2_2 = nullptr;
-    QWidget *VideoWindow1 = nullptr; // video window (placeholder element for now)
+    VideoView *VideoWindow1 = nullptr; // video clips over the middle region
     TPanel *Panel3 = nullptr;        // bottom bar
     TRunLabel *RunLabel = nullptr;
     TPanel *PanelBadge = nullptr; // the maker's badge

@@ -9,6 +9,7 @@ class Clock;
 class Monitors;
 class HelpViewer;
 class SettingsStore;
+class VideoPlayer;
 
 // The platform seams the windows use; created in main, replaced by fakes in tests.
 // The pointers are not owned and outlive the windows.
@@ -22,4 +23,5 @@ struct Services
     Monitors *monitors = nullptr;
     HelpViewer *help = nullptr;
     SettingsStore *settings = nullptr;
+    VideoPlayer *video = nullptr;
 };

@@ -94,6 +94,7 @@ Services TestServices::services()
     s.monitors = &monitors;
     s.help = &help;
     s.settings = &settings;
+    s.video = &video;
     return s;
 }
 
@@ -145,4 +146,26 @@ bool FakeSettingsStore::save(QString *error)
     }
     keyExists = true;
     return true;
+}
+
+void FakeVideoPlayer::open(const QString &path)
+{
+    calls.append(QStringLiteral("open ") + path);
+    if (!deferOpen)
+        answerOpen();
+}
+
+void FakeVideoPlayer::answerOpen()
+{
+    if (openError.isEmpty())
+        emit opened();
+    else
+        emit failed(openError);
+}
+
+void FakeVideoPlayer::play()
+{
+    calls.append(QStringLiteral("play"));
+    if (!playError.isEmpty())
+        emit failed(playError);
 }

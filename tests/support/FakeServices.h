@@ -15,6 +15,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/SoundPlayer.h"
 #include "platform/TickSource.h"
+#include "platform/VideoPlayer.h"
 
 #include <QList>
 #include <QRect>
@@ -178,6 +179,27 @@ public:
     bool openUrl(const QString &url) override;
 };
 
+// A video player that records what it was asked and answers as the test says: open() and
+// play() fail with `openError` / `playError` when set, else open() reports opened(). Answers
+// come at once unless `deferOpen` is set; then answerOpen() gives them.
+class FakeVideoPlayer final : public VideoPlayer
+{
+    Q_OBJECT
+public:
+    QStringList calls; // "open <path>", "play", "stop"
+    QString openError;
+    QString playError;
+    bool deferOpen = false;
+    QVideoSink *sink = nullptr;
+
+    void setVideoSink(QVideoSink *videoSink) override { sink = videoSink; }
+    void open(const QString &path) override;
+    void play() override;
+    void stop() override { calls.append(QStringLiteral("stop")); }
+    // Gives the deferred answer to the last open().
+    void answerOpen();
+};
+
 // One fake of each seam and a fresh temporary folder with two sub-folders: "exe" holds the
 // (not existing) executable "exe/Brantelo", "start" is the start directory. Nothing is
 // created in them; tests put their files there. The folder is removed on destruction.
@@ -197,6 +219,7 @@ struct TestServices
     FakeMonitors monitors;
     FakeHelpViewer help;
     FakeSettingsStore settings;
+    FakeVideoPlayer video;
 
     // A Services bundle pointing at the fakes above (valid while this object lives).
     Services services();

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QMediaPlayer;
+class QVideoSink;
+
+// Video clips for the scoreboard: loads a file, runs it, stops it; frames go to a video sink.
+// No sound is played. Loading is asynchronous: open() answers with opened() or failed(), so
+// the console stays responsive while a file is examined. A failure while a clip plays also
+// comes as failed(). Messages are the media framework's text followed by " ($<code>)."
+class VideoPlayer : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Where the frames go; null shows nothing.
+    virtual void setVideoSink(QVideoSink *sink) = 0;
+    // Loads a clip in place of the one loaded so far.
+    virtual void open(const QString &path) = 0;
+    // Runs the loaded clip from where it stands (from the start after stop()).
+    virtual void play() = 0;
+    virtual void stop() = 0;
+
+    // "Could not open file" and 1 give "Could not open file ($1).".
+    static QString errorText(const QString &text, int code);
+
+signals:
+    void opened();
+    void failed(const QString &message);
+};
+
+// Plays through Qt Multimedia (GStreamer on Linux) without an audio output.
+class QtVideoPlayer final : public VideoPlayer
+{
+    Q_OBJECT
+public:
+    explicit QtVideoPlayer(QObject *parent = nullptr);
+    ~QtVideoPlayer() override;
+
+    void setVideoSink(QVideoSink *sink) override;
+    void open(const QString &path) override;
+    void play() override;
+    void stop() override;
+
+private:
+    void fail(const QString &text, int code);
+
+    QMediaPlayer *m_player = nullptr;
+    QString m_path;
+    bool m_opening = false;
+    bool m_reported = false; // the current open or run has reported its failure
+};

@@ -1,0 +1,7 @@
+#include "toolkit/TComboBox.h"
+
+void TComboBox::showPopup()
+{
+    emit dropDown();
+    QComboBox::showPopup();
+}

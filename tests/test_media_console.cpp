@@ -1,0 +1,478 @@
+// Team folders, picture lists and video buttons across both windows: what the operator
+// sees on the console and on the scoreboard after choosing teams, double-clicking pictures
+// and pressing the video buttons (the video player is the fake).
+#include "app/TFormCtrl.h"
+#include "controls/TLabel3D.h"
+#include "display/TFormTablo.h"
+#include "media/MediaController.h"
+#include "media/PictureTransitionView.h"
+#include "media/VideoView.h"
+#include "support/ConsoleWindows.h"
+#include "support/FakeServices.h"
+#include "toolkit/TImage.h"
+#include "toolkit/TPanel.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// A picture file of one colour; the format follows the extension.
+void writePicture(const QString &path, QColor colour, QSize size = QSize(40, 30))
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY2(image.save(path), qPrintable(path));
+}
+
+// A team folder under `teams` with its logo and the given pictures, each in its own colour.
+void makeTeam(const QString &teams, const QString &name, const QStringList &pictures, bool logo = true)
+{
+    QDir().mkpath(teams + QLatin1Char('/') + name);
+    if (logo)
+        writePicture(teams + QStringLiteral("/%1/%1.bmp").arg(name), Qt::red);
+    for (const QString &file : pictures)
+        writePicture(teams + QLatin1Char('/') + name + QLatin1Char('/') + file, Qt::green);
+}
+
+QStringList entries(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out.append(list->item(i)->text());
+    return out;
+}
+
+QStringList items(const QComboBox *combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out.append(combo->itemText(i));
+    return out;
+}
+
+QRgb centre(const QImage &image)
+{
+    return image.pixel(image.width() / 2, image.height() / 2);
+}
+
+// JPEG keeps colours only nearly.
+bool near(QRgb pixel, QColor colour)
+{
+    return qAbs(qRed(pixel) - colour.red()) < 12 && qAbs(qGreen(pixel) - colour.green()) < 12
+        && qAbs(qBlue(pixel) - colour.blue()) < 12;
+}
+
+// Both windows with the teams of `teamsIn` ("exe" or "start"); `prepare` adds more.
+struct Program : ConsoleWindows
+{
+    explicit Program(const std::function<void(TestServices &)> &prepare = {})
+        : ConsoleWindows(prepare)
+    {
+    }
+
+    static QString teams(TestServices &t, bool besideExe = true)
+    {
+        return (besideExe ? t.exeDir : t.startDir) + QStringLiteral("/Teams");
+    }
+
+    // The operator picks `name` in the side's drop-down.
+    void choose(int side, const QString &name)
+    {
+        QComboBox *combo = side == 1 ? console->cbCommand1 : console->cbCommand2;
+        const int index = combo->findText(name);
+        QVERIFY2(index >= 0, qPrintable(name));
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    // Selects an entry and double-clicks it, then waits for the picture to be decoded.
+    void doubleClick(QListWidget *list, const QString &entry)
+    {
+        const auto found = list->findItems(entry, Qt::MatchExactly);
+        QVERIFY2(!found.isEmpty(), qPrintable(entry));
+        list->setCurrentItem(found.first());
+        emit list->itemDoubleClicked(found.first());
+        board->PicShow1->finishLoading();
+        board->PicShow2->finishLoading();
+    }
+
+    // Runs a started transition to its end.
+    static void finish(PictureTransitionView *view)
+    {
+        while (view->isRunning())
+            view->advance();
+    }
+};
+
+} // namespace
+
+class TestMediaConsole : public QObject
+{
+    Q_OBJECT
+private slots:
+    void teamNamesOfferFoldersWithoutDots();
+    void teamFolderFillsListsAndLogos();
+    void teamFolderCases_data();
+    void teamFolderCases();
+    void startedFromAnotherDirectory_data();
+    void startedFromAnotherDirectory();
+    void dropDownCoversLabelAndShrinksBack();
+    void doubleClickShowsPictureOnItsSide_data();
+    void doubleClickShowsPictureOnItsSide();
+    void doubleClickFailuresReportAndKeepPicture_data();
+    void doubleClickFailuresReportAndKeepPicture();
+    void sideChangeKeepsPanelsFeedingTheirSide();
+    void videoButtonsFollowTheTable();
+    void videoOpenShowsHourglassUntilAnswered();
+    void videoFailures();
+    void videoWindowKeepsItsSizeAtResize();
+};
+
+void TestMediaConsole::teamNamesOfferFoldersWithoutDots()
+{
+    Program w([](TestServices &t) {
+        for (const char *name : {"Heim", "gast", "VfB.1900", "Adler"})
+            QDir().mkpath(Program::teams(t) + QLatin1Char('/') + QLatin1String(name));
+        writePicture(Program::teams(t) + QStringLiteral("/Zebra.jpg"), Qt::blue); // a file, not a team
+    });
+    const QStringList expected{QStringLiteral("Adler"), QStringLiteral("gast"), QStringLiteral("Heim")};
+    QCOMPARE(items(w.c().cbCommand1), expected);
+    QCOMPARE(items(w.c().cbCommand2), expected);
+}
+
+void TestMediaConsole::teamFolderFillsListsAndLogos()
+{
+    Program w([](TestServices &t) {
+        makeTeam(Program::teams(t), QStringLiteral("Heim"),
+                 {QStringLiteral("07 Keeper.jpg"), QStringLiteral("-old.jpg"), QStringLiteral("Bank.jpg"),
+                  QStringLiteral("1 Libero.JPG"), QStringLiteral("aachen.jpg"), QStringLiteral("notes.png")});
+        QFile hidden(Program::teams(t) + QStringLiteral("/Heim/.hidden.jpg"));
+        QVERIFY(hidden.open(QIODevice::WriteOnly));
+    });
+    w.choose(1, QStringLiteral("Heim"));
+    QCOMPARE(w.c().Settings.Comanda1, QStringLiteral("Heim"));
+    QCOMPARE(w.c().LabelNameCommands1->caption(), QStringLiteral("Heim"));
+    QCOMPARE(entries(w.c().CheckListBox1), (QStringList{QStringLiteral("07 Keeper.jpg"), QStringLiteral("1 Libero.JPG")}));
+    QCOMPARE(entries(w.c().CheckListBox1a), (QStringList{QStringLiteral("aachen.jpg"), QStringLiteral("Bank.jpg")}));
+    QCOMPARE(centre(w.c().Image1->picture()), QColor(Qt::red).rgb());
+    QCOMPARE(centre(w.b().Image1->picture()), QColor(Qt::red).rgb());
+    // The other side is untouched.
+    QCOMPARE(w.c().Image2->picture(), w.c().ImageNoLogo->picture());
+    QCOMPARE(w.c().CheckListBox2->count(), 0);
+}
+
+void TestMediaConsole::teamFolderCases_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("consoleLogoEmpty"); // else: kept from before
+    QTest::addColumn<bool>("boardLogoKept");
+
+    // A folder with pictures but without its logo: empty console logo, no lists.
+    QTest::newRow("no logo") << "Ohne" << true << true;
+    // Removed after start-up: nothing changes but the lists, which empty.
+    QTest::newRow("folder removed") << "Weg" << false << true;
+    // Names that would leave "Teams" count as missing folders.
+    QTest::newRow("parent path") << "../Outside" << false << true;
+    QTest::newRow("separator") << "Heim/../Outside" << false << true;
+    QTest::newRow("absolute") << "/tmp" << false << true;
+    QTest::newRow("drive") << "C:Outside" << false << true;
+    QTest::newRow("dot dot") << ".." << false << true;
+}
+
+void TestMediaConsole::teamFolderCases()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, consoleLogoEmpty);
+    QFETCH(bool, boardLogoKept);
+    Program w([](TestServices &t) {
+        makeTeam(Program::teams(t), QStringLiteral("Heim"), {QStringLiteral("1 A.jpg"), QStringLiteral("B.jpg")});
+        makeTeam(Program::teams(t), QStringLiteral("Ohne"), {QStringLiteral("1 A.jpg"), QStringLiteral("B.jpg")}, false);
+        makeTeam(Program::teams(t), QStringLiteral("Weg"), {QStringLiteral("1 A.jpg")});
+        // A complete team outside "Teams", which no name may reach.
+        makeTeam(t.exeDir, QStringLiteral("Outside"), {QStringLiteral("1 A.jpg")});
+    });
+    w.choose(1, QStringLiteral("Heim"));
+    QCOMPARE(w.c().CheckListBox1->count(), 1);
+    const QImage logoBefore = w.c().Image1->picture();
+    const QImage boardBefore = w.b().Image1->picture();
+    QDir(Program::teams(w.t) + QStringLiteral("/Weg")).removeRecursively();
+
+    w.c().LoadTeamFolder(1, name);
+    QCOMPARE(w.c().Settings.Comanda1, name);
+    QCOMPARE(w.c().LabelNameCommands1->caption(), name);
+    QCOMPARE(w.c().CheckListBox1->count(), 0);
+    QCOMPARE(w.c().CheckListBox1a->count(), 0);
+    QCOMPARE(w.c().Image1->picture().isNull(), consoleLogoEmpty);
+    if (!consoleLogoEmpty)
+        QCOMPARE(w.c().Image1->picture(), logoBefore);
+    if (boardLogoKept)
+        QCOMPARE(w.b().Image1->picture(), boardBefore);
+    QVERIFY(w.t.prompts.errors().isEmpty());
+}
+
+void TestMediaConsole::startedFromAnotherDirectory_data()
+{
+    QTest::addColumn<bool>("teamsBesideExe");
+    QTest::addColumn<bool>("teamsInStartDir");
+    QTest::addColumn<QString>("expectedTeam"); // the team offered and loaded
+
+    // An installed program: the teams live in the working directory only.
+    QTest::newRow("start directory only") << false << true << "Start";
+    QTest::newRow("beside the executable only") << true << false << "Exe";
+    // Both: one folder for list and load, the executable's.
+    QTest::newRow("both") << true << true << "Exe";
+}
+
+void TestMediaConsole::startedFromAnotherDirectory()
+{
+    QFETCH(bool, teamsBesideExe);
+    QFETCH(bool, teamsInStartDir);
+    QFETCH(QString, expectedTeam);
+    Program w([&](TestServices &t) {
+        if (teamsBesideExe)
+            makeTeam(Program::teams(t, true), QStringLiteral("Exe"), {QStringLiteral("Exe.jpg")});
+        if (teamsInStartDir)
+            makeTeam(Program::teams(t, false), QStringLiteral("Start"), {QStringLiteral("Start.jpg")});
+    });
+    QCOMPARE(items(w.c().cbCommand1), QStringList{expectedTeam});
+    w.choose(2, expectedTeam);
+    QCOMPARE(entries(w.c().CheckListBox2a), QStringList{expectedTeam + QStringLiteral(".jpg")});
+    QCOMPARE(centre(w.b().Image2->picture()), QColor(Qt::red).rgb());
+}
+
+void TestMediaConsole::dropDownCoversLabelAndShrinksBack()
+{
+    Program w([](TestServices &t) {
+        makeTeam(Program::teams(t), QStringLiteral("Heim"), {QStringLiteral("1 A.jpg")});
+    });
+    for (int side : {1, 2}) {
+        QComboBox *combo = side == 1 ? w.c().cbCommand1 : w.c().cbCommand2;
+        TLabel3D *label = side == 1 ? w.c().LabelNameCommands1 : w.c().LabelNameCommands2;
+        const QRect closed = combo->geometry();
+        QCOMPARE(closed.width(), 21);
+        combo->showPopup();
+        QCOMPARE(combo->geometry(), label->geometry());
+        combo->hidePopup();
+        w.choose(side, QStringLiteral("Heim"));
+        QCOMPARE(combo->geometry(), closed);
+        QCOMPARE(label->caption(), QStringLiteral("Heim"));
+        QCOMPARE(entries(side == 1 ? w.c().CheckListBox1 : w.c().CheckListBox2), QStringList{QStringLiteral("1 A.jpg")});
+    }
+    QCOMPARE(w.c().Settings.Comanda2, QStringLiteral("Heim"));
+}
+
+void TestMediaConsole::doubleClickShowsPictureOnItsSide_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("side");
+
+    QTest::newRow("left players") << "CheckListBox1" << "1 Left.jpg" << 1;
+    QTest::newRow("left adverts") << "CheckListBox1a" << "Left.jpg" << 1;
+    QTest::newRow("right players") << "CheckListBox2" << "2 Right.jpg" << 2;
+    QTest::newRow("right adverts") << "CheckListBox2a" << "Right.jpg" << 2;
+    // The "BIG" list reads from the left team's folder.
+    QTest::newRow("BIG jpg") << "CheckListBox3JPG" << "111.jpg" << 1;
+    QTest::newRow("BIG bmp") << "CheckListBox3JPG" << "666.bmp" << 1;
+}
+
+void TestMediaConsole::doubleClickShowsPictureOnItsSide()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, entry);
+    QFETCH(int, side);
+    Program w([](TestServices &t) {
+        makeTeam(Program::teams(t), QStringLiteral("L"), {QStringLiteral("1 Left.jpg"), QStringLiteral("Left.jpg")});
+        makeTeam(Program::teams(t), QStringLiteral("R"), {QStringLiteral("2 Right.jpg"), QStringLiteral("Right.jpg")});
+        writePicture(Program::teams(t) + QStringLiteral("/L/111.jpg"), Qt::green);
+        writePicture(Program::teams(t) + QStringLiteral("/L/666.bmp"), Qt::green);
+    });
+    w.choose(1, QStringLiteral("L"));
+    w.choose(2, QStringLiteral("R"));
+    PictureTransitionView *target = side == 1 ? w.b().PicShow1 : w.b().PicShow2;
+    PictureTransitionView *other = side == 1 ? w.b().PicShow2 : w.b().PicShow1;
+    const QImage otherBefore = other->picture();
+
+    w.doubleClick(w.c().findChild<QListWidget *>(list), entry);
+    QVERIFY(target->isRunning());
+    Program::finish(target);
+    QVERIFY(near(centre(target->grab().toImage()), Qt::green));
+    QCOMPARE(other->picture(), otherBefore);
+    QVERIFY(w.t.prompts.errors().isEmpty());
+}
+
+void TestMediaConsole::doubleClickFailuresReportAndKeepPicture_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("BIG jpg missing") << "CheckListBox3JPG" << "222.jpg" << "File not found";
+    QTest::newRow("BIG video") << "CheckListBox3AVI" << "111.avi" << "111.avi";
+    QTest::newRow("file gone") << "CheckListBox1a" << "Gone.jpg" << "File not found";
+    QTest::newRow("not a picture") << "CheckListBox1a" << "Text.jpg" << "Text.jpg";
+}
+
+void TestMediaConsole::doubleClickFailuresReportAndKeepPicture()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, entry);
+    QFETCH(QString, message);
+    Program w([](TestServices &t) {
+        makeTeam(Program::teams(t), QStringLiteral("L"), {QStringLiteral("Gone.jpg")});
+        QFile clip(Program::teams(t) + QStringLiteral("/L/111.avi"));
+        QVERIFY(clip.open(QIODevice::WriteOnly));
+        clip.write("RIFF....AVI ");
+        QFile text(Program::teams(t) + QStringLiteral("/L/Text.jpg"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("just some words, not a picture\n");
+    });
+    w.choose(1, QStringLiteral("L"));
+    QFile::remove(Program::teams(w.t) + QStringLiteral("/L/Gone.jpg"));
+    const QImage before = w.b().PicShow1->picture();
+
+    w.doubleClick(w.c().findChild<QListWidget *>(list), entry);
+    QCOMPARE(w.t.prompts.errors().size(), 1);
+    QVERIFY2(w.t.prompts.errors().first().contains(message), qPrintable(w.t.prompts.errors().first()));
+    QCOMPARE(w.t.prompts.errorBoxes.first().parent, &w.c());
+    QVERIFY(!w.b().PicShow1->isRunning());
+    QCOMPARE(w.b().PicShow1->picture(), before);
+
+    // No selection, or an empty list: nothing happens.
+    w.c().CheckListBox1->clearSelection();
+    w.c().CheckListBox1aDblClick(w.c().CheckListBox1);
+    w.c().CheckListBox3JPG->clearSelection();
+    w.c().CheckListBox3JPG->setCurrentItem(nullptr);
+    w.c().CheckListBox1aDblClick(w.c().CheckListBox3JPG);
+    QVERIFY(!w.b().PicShow1->isLoading());
+    QCOMPARE(w.t.prompts.errors().size(), 1);
+}
+
+void TestMediaConsole::sideChangeKeepsPanelsFeedingTheirSide()
+{
+    Program w([](TestServices &t) {
+        makeTeam(Program::teams(t), QStringLiteral("L"), {QStringLiteral("Left.jpg")});
+        makeTeam(Program::teams(t), QStringLiteral("R"), {QStringLiteral("Right.jpg")});
+        writePicture(Program::teams(t) + QStringLiteral("/R/R.bmp"), Qt::blue);
+    });
+    w.choose(1, QStringLiteral("L"));
+    w.choose(2, QStringLiteral("R"));
+    w.c().bSmenaClick();
+    // Names and scoreboard logos changed sides; the console panels did not.
+    QCOMPARE(w.c().Settings.Comanda1, QStringLiteral("R"));
+    QCOMPARE(centre(w.b().Image1->picture()), QColor(Qt::blue).rgb());
+    QCOMPARE(entries(w.c().CheckListBox1a), QStringList{QStringLiteral("Left.jpg")});
+    QCOMPARE(w.c().media()->teamFolder(1), QFileInfo(Program::teams(w.t) + QStringLiteral("/L")).canonicalFilePath());
+
+    const QImage rightBefore = w.b().PicShow2->picture();
+    w.doubleClick(w.c().CheckListBox1a, QStringLiteral("Left.jpg"));
+    QVERIFY(w.b().PicShow1->isRunning());
+    QCOMPARE(w.b().PicShow2->picture(), rightBefore);
+    QVERIFY(w.t.prompts.errors().isEmpty());
+}
+
+void TestMediaConsole::videoButtonsFollowTheTable()
+{
+    Program w;
+    QPushButton *open = w.c().bAviOpen, *play = w.c().bAviPlay, *stop = w.c().bAviStop;
+    VideoView *video = w.b().VideoWindow1;
+    const auto state = [&] {
+        return QString::fromLatin1(open->isEnabled() ? "O" : "-") + QLatin1String(play->isEnabled() ? "P" : "-")
+            + QLatin1String(stop->isEnabled() ? "S" : "-") + QLatin1String(video->isVisible() ? "V" : "-");
+    };
+    QCOMPARE(open->toolTip(), QStringLiteral("Open videofile"));
+    QCOMPARE(play->toolTip(), QStringLiteral("Play"));
+    QCOMPARE(stop->toolTip(), QStringLiteral("Stopp"));
+    QCOMPARE(w.t.video.sink, video->videoSink());
+    QCOMPARE(state(), QStringLiteral("O---"));
+
+    // Cancelled dialog: nothing, not even the pointer.
+    open->click();
+    QCOMPARE(w.t.prompts.fileRequests.size(), 1);
+    QCOMPARE(w.t.prompts.fileRequests.first().filter, MediaController::kVideoFilter);
+    QVERIFY(w.t.video.calls.isEmpty());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(state(), QStringLiteral("O---"));
+
+    const QString clip = w.t.startDir + QStringLiteral("/a.webm");
+    const QString second = w.t.startDir + QStringLiteral("/b.webm");
+    w.t.prompts.fileNames = {clip, second};
+    open->click();
+    QCOMPARE(state(), QStringLiteral("OP--"));
+    play->click();
+    QCOMPARE(state(), QStringLiteral("O-SV"));
+    QCOMPARE(video->geometry(), w.b().PanelBigVideo->rect());
+    // Opening during playback enables Play, Stopp stays.
+    open->click();
+    QCOMPARE(state(), QStringLiteral("OPSV"));
+    stop->click();
+    QCOMPARE(state(), QStringLiteral("OP--"));
+    play->click();
+    QCOMPARE(state(), QStringLiteral("O-SV"));
+    QCOMPARE(w.t.video.calls, (QStringList{QStringLiteral("open ") + clip, QStringLiteral("play"),
+                                           QStringLiteral("open ") + second, QStringLiteral("stop"),
+                                           QStringLiteral("play")}));
+    QVERIFY(w.t.prompts.errors().isEmpty());
+    // The player outlives the scoreboard and lets go of its sink with it.
+    w.board.reset();
+    QCOMPARE(w.t.video.sink, nullptr);
+}
+
+void TestMediaConsole::videoOpenShowsHourglassUntilAnswered()
+{
+    Program w;
+    w.t.video.deferOpen = true;
+    w.t.prompts.fileNames = {QStringLiteral("/x/a.avi")};
+    w.c().bAviOpen->click();
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QVERIFY(!w.c().bAviPlay->isEnabled());
+    w.t.video.answerOpen();
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(w.c().bAviPlay->isEnabled());
+}
+
+void TestMediaConsole::videoFailures()
+{
+    Program w;
+    const QString message = QStringLiteral("Could not demultiplex stream ($2).");
+    // A failed open: the error box, the pointer normal, Play as before.
+    w.t.video.openError = message;
+    w.t.prompts.fileNames = {QStringLiteral("/x/a.avi"), QStringLiteral("/x/b.avi")};
+    w.c().bAviOpen->click();
+    QCOMPARE(w.t.prompts.errors(), QStringList{message});
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(!w.c().bAviPlay->isEnabled());
+
+    // A clip that cannot run: the error box and the state after "Stopp".
+    w.t.video.openError.clear();
+    w.c().bAviOpen->click();
+    w.t.video.playError = QStringLiteral("File not found ($1).");
+    w.c().bAviPlay->click();
+    QCOMPARE(w.t.prompts.errors().size(), 2);
+    QVERIFY(w.c().bAviPlay->isEnabled());
+    QVERIFY(!w.c().bAviStop->isEnabled());
+    QVERIFY(w.b().VideoWindow1->isHidden());
+}
+
+void TestMediaConsole::videoWindowKeepsItsSizeAtResize()
+{
+    Program w;
+    w.t.prompts.fileNames = {QStringLiteral("/x/a.avi")};
+    w.c().bAviOpen->click();
+    w.c().bAviPlay->click();
+    const QRect atPlay = w.b().VideoWindow1->geometry();
+    w.b().setFormBounds(QRect(0, 0, 1280, 1024));
+    QVERIFY(w.b().PanelBigVideo->width() > atPlay.width());
+    QCOMPARE(w.b().VideoWindow1->geometry(), atPlay);
+}
+
+QTEST_MAIN(TestMediaConsole)
+#include "test_media_console.moc"
