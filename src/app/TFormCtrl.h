@@ -4,6 +4,7 @@
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
 #include "display/TabloHost.h"
+#include "match/MatchSnapshot.h"
 #include "match/MatchState.h"
 #include "platform/Services.h"
 #include "ticker/TickerWidgets.h"
@@ -32,6 +33,7 @@ class TSpinButton;
 class TitlePanel;
 class TickerController;
 class CommandKeys;
+class MatchSession;
 
 // The operator console: the main window. It owns the match state, the settings record, the
 // clock and the countdown and every command, and writes every figure straight into its own
@@ -68,7 +70,10 @@ public:
     TickerWidgets tickerWidgets() const;
 
     // ---- state ----
-    MatchState Match;
+    // The match: every match command runs on it, and both windows show what it reports.
+    MatchSession *const Session;
+    // The session's live values.
+    MatchState &Match;
     AppSettings Settings;
 
     // ---- start and end, window roles ----
@@ -141,6 +146,17 @@ public:
     void mPodachaClick();
     void bSmenaClick();
     void Reset1Click();
+    // Writes a match snapshot into both windows.
+    void showSnapshot(const MatchSnapshot &snapshot);
+
+    // ---- the match journal: resume, undo and redo ----
+    // At start: offers to resume a match the last run did not close, or says why its journal
+    // was put aside.
+    void resumeLastMatch();
+    void mUndoClick();
+    void mRedoClick();
+    QAction *mUndo = nullptr;
+    QAction *mRedo = nullptr;
 
     // ---- the clock and the countdown ----
     void TimerTimer();
@@ -290,7 +306,11 @@ private:
     void bringWindowToFront(bool console);
     void onFocusWindowChanged(QWindow *window);
 
+    MatchSession *matchSession();
+    void createUndoCommands();
+    void journalFailed(const QString &message);
     void showSetsWon();
+    void showSetNumber(bool touched);
     void setTimeoutCounters();
     void placeServeMarker();
     void saveSettings();
@@ -307,6 +327,9 @@ private:
     QPointer<QWindow> m_lastFocusWindow;
     bool m_destroyed = false;
     bool m_settingsFailureShown = false;
+    bool m_journalFailureShown = false;
+    // What the windows show of the match, to change names, logos and the marker only with it.
+    MatchSnapshot m_shown;
     QSize m_appliedFrame{0, 0};
     bool m_applyingFrame = false;
 };

@@ -14,6 +14,7 @@
 #include "platform/TickSource.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 int main(int argc, char **argv)
 {
@@ -40,6 +41,8 @@ int main(int argc, char **argv)
     JsonSettingsStore settings(JsonSettingsStore::defaultFilePath(services.paths.title()));
 #endif
     services.settings = &settings;
+    // The match journal, so that a crash or a power cut never loses the match.
+    services.journalFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 
     int code = 0;
     {

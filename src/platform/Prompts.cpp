@@ -19,6 +19,14 @@ bool QtPrompts::confirm(QWidget *parent, const QString &caption, const QString &
     return box.exec() == QMessageBox::Ok;
 }
 
+bool QtPrompts::askYesNo(QWidget *parent, const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void QtPrompts::error(QWidget *parent, const QString &message)
 {
     const QString caption = m_errorCaption.isEmpty()

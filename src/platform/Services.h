@@ -22,4 +22,6 @@ struct Services
     Monitors *monitors = nullptr;
     HelpViewer *help = nullptr;
     SettingsStore *settings = nullptr;
+    // Where the match journal lives (the per-user data folder); empty: no journal.
+    QString journalFolder;
 };

@@ -16,6 +16,12 @@ bool FakePrompts::confirm(QWidget *parent, const QString &caption, const QString
     return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
 }
 
+bool FakePrompts::askYesNo(QWidget *parent, const QString &caption, const QString &text)
+{
+    questions.append({parent, caption, text});
+    return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
+}
+
 void FakePrompts::error(QWidget *parent, const QString &message)
 {
     errorBoxes.append({parent, message});
@@ -47,6 +53,7 @@ TestServices::TestServices()
     base.mkpath(QStringLiteral("start"));
     exeDir = QDir::cleanPath(base.absoluteFilePath(QStringLiteral("exe")));
     startDir = QDir::cleanPath(base.absoluteFilePath(QStringLiteral("start")));
+    dataDir = QDir::cleanPath(base.absoluteFilePath(QStringLiteral("data")));
     paths = AppPaths(exeDir + QStringLiteral("/Brantelo"), startDir);
 }
 
@@ -61,6 +68,7 @@ Services TestServices::services()
     s.monitors = &monitors;
     s.help = &help;
     s.settings = &settings;
+    s.journalFolder = dataDir;
     return s;
 }
 
