@@ -2,6 +2,7 @@
 
 #include "match/MatchState.h"
 
+#include <QMetaType>
 #include <QString>
 
 // Everything of the match that the two windows show, as one value: the session hands it to the
@@ -26,3 +27,5 @@ struct MatchSnapshot
     // run on their own time.
     bool sameMatchAs(const MatchSnapshot &other) const;
 };
+
+Q_DECLARE_METATYPE(MatchSnapshot)
