@@ -1,6 +1,7 @@
 #include "support/FakeServices.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 QStringList FakePrompts::errors() const
 {
@@ -46,14 +47,25 @@ bool FakeHelpViewer::openUrl(const QString &url)
     return succeed;
 }
 
+namespace {
+QString inMemoryIfPossible()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    const QFileInfo info(shm);
+    return info.isDir() && info.isWritable() ? shm + QStringLiteral("/brantelo-data-XXXXXX")
+                                             : QDir::tempPath() + QStringLiteral("/brantelo-data-XXXXXX");
+}
+} // namespace
+
 TestServices::TestServices()
+    : dataRoot(inMemoryIfPossible())
 {
     const QDir base(root.path());
     base.mkpath(QStringLiteral("exe"));
     base.mkpath(QStringLiteral("start"));
     exeDir = QDir::cleanPath(base.absoluteFilePath(QStringLiteral("exe")));
     startDir = QDir::cleanPath(base.absoluteFilePath(QStringLiteral("start")));
-    dataDir = QDir::cleanPath(base.absoluteFilePath(QStringLiteral("data")));
+    dataDir = QDir::cleanPath(QDir(dataRoot.path()).absoluteFilePath(QStringLiteral("data")));
     paths = AppPaths(exeDir + QStringLiteral("/Brantelo"), startDir);
 }
 

@@ -149,13 +149,15 @@ public:
 
 // One fake of each seam and a fresh temporary folder with two sub-folders: "exe" holds the
 // (not existing) executable "exe/Brantelo", "start" is the start directory. Nothing is
-// created in them; tests put their files there. The match journal goes to "data" in the same
-// folder, never into the user's data folder. The folder is removed on destruction.
+// created in them; tests put their files there. The match journal goes to a folder of its own,
+// in memory where the system has one (/dev/shm), so that thousands of journaled commands do not
+// wait for the disk; never into the user's data folder. The folders are removed on destruction.
 struct TestServices
 {
     TestServices();
 
     QTemporaryDir root;
+    QTemporaryDir dataRoot;
     QString exeDir;   // absolute
     QString startDir; // absolute
     QString dataDir;  // absolute: the journal folder
