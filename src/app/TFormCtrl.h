@@ -330,6 +330,7 @@ private:
     bool m_journalFailureShown = false;
     // What the windows show of the match, to change names, logos and the marker only with it.
     MatchSnapshot m_shown;
+    QString m_namesLineBefore;
     QSize m_appliedFrame{0, 0};
     bool m_applyingFrame = false;
 };

@@ -222,8 +222,12 @@ void TFormCtrl::showSnapshot(const MatchSnapshot &s)
         LabelNameCommands2->setCaption(s.name2);
     }
     if (FormTablo) {
-        if (s.namesLine != m_shown.namesLine && !s.namesLine.isEmpty())
-            FormTablo->Label3->setCaption(s.namesLine);
+        if (s.namesLine != m_shown.namesLine) {
+            // The free text the side change replaced comes back when that change is taken back.
+            if (m_shown.namesLine.isEmpty())
+                m_namesLineBefore = FormTablo->Label3->caption();
+            FormTablo->Label3->setCaption(s.namesLine.isEmpty() ? m_namesLineBefore : s.namesLine);
+        }
         if (s.sidesSwapped != m_shown.sidesSwapped) {
             FormTablo->ImageTmp->setPicture(FormTablo->Image1->picture());
             FormTablo->Image1->setPicture(FormTablo->Image2->picture());
