@@ -10,7 +10,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   fonts-liberation2 fontconfig
   libbenchmark-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool openbox
 )
 
 missing=()
