@@ -35,11 +35,12 @@ class TickerController;
 class CommandKeys;
 class MatchSession;
 
-// The operator console: the main window. It owns the match state, the settings record, the
-// clock and the countdown and every command, and writes every figure straight into its own
-// elements and into the scoreboard's. Its handlers span several source files, one per
+// The operator console: the main window. It owns the match session, the settings record, the
+// clock and the countdown and every command; what the session reports it writes straight into
+// its own elements and into the scoreboard's. Its handlers span several source files, one per
 // subsystem: construction (TFormCtrlLayout), start and end (TFormCtrlLifecycle), the match
-// (TFormCtrlMatch), the clock and countdown (TFormCtrlClock), the command menus (TFormCtrlMenus).
+// (TFormCtrlMatch), the clock and countdown (TFormCtrlClock), the command menus (TFormCtrlMenus),
+// resume, undo and redo (TFormCtrlJournal).
 class TFormCtrl : public QWidget, public TabloHost
 {
     Q_OBJECT
