@@ -1,5 +1,5 @@
-// One point command with both windows shown and repainted: the time from the key's command
-// to both screens being drawn again.
+// One point command with both windows shown and repainted: the time from the key's command,
+// journaled and flushed to the disk, to both screens being drawn again.
 #include "BenchMain.h"
 #include "app/TFormCtrl.h"
 #include "display/TFormTablo.h"
@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -17,7 +19,10 @@ void BM_PointCommand(benchmark::State &state)
     // directory and writes the list back there when it is destroyed.
     TestServices fakes;
     fakes.monitors.screens = {QRect(0, 0, 1920, 1080)};
-    const Services services = fakes.services();
+    Services services = fakes.services();
+    // The match journal on the disk, as in the program: every command waits for its flush.
+    QTemporaryDir journalDir(QDir::currentPath() + QStringLiteral("/bench-journal-XXXXXX"));
+    services.journalFolder = journalDir.path();
 
     TFormCtrl console(services);
     TFormTablo board;
@@ -29,9 +34,8 @@ void BM_PointCommand(benchmark::State &state)
 
     int i = 0;
     for (auto _ : state) {
-        // Alternate 9 -> 10 and 10 -> 11 so the figures really change; no mark is reached.
-        console.Match.Score1 = (i++ % 2) ? 10 : 9;
-        console.SchetDownClick(console.N111);
+        // Up and down between 0 and 1 so the figures really change; no mark is reached.
+        console.SchetDownClick((i++ % 2) ? console.N112 : console.N111);
         // drawn: 0 both windows whole, 1 the changed elements only, 2 the console whole,
         // 3 the scoreboard whole.
         if (state.range(0) == 2) {

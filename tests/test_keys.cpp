@@ -8,6 +8,8 @@
 #include "dialogs/HelpCommand.h"
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
+#include "match/MatchRules.h"
+#include "match/MatchSession.h"
 #include "support/FakeServices.h"
 #include "toolkit/CommandKeys.h"
 #include "toolkit/OvalButton.h"
@@ -22,6 +24,7 @@
 #include <QListWidget>
 #include <QMap>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QtTest>
 
@@ -197,6 +200,44 @@ struct Program
     QPointer<QWidget> m_activeBefore;
 };
 
+// Where the two windows and the match disagree, empty when they all show the same match.
+QString disagreement(TFormCtrl &c, TFormTablo &b)
+{
+    const MatchSnapshot &s = c.Session->snapshot();
+    const MatchState &m = s.state;
+    QStringList wrong;
+    const auto same = [&wrong](const char *what, const QString &console, const QString &board, const QString &match) {
+        if (console != match || board != match)
+            wrong << QStringLiteral("%1: console %2, scoreboard %3, match %4").arg(QLatin1String(what), console, board, match);
+    };
+    const auto lamps = [](const TShape *first, const TShape *second) {
+        return QStringLiteral("%1%2").arg(first->brushColor() == clLime).arg(second->brushColor() == clLime);
+    };
+    const auto expectedLamps = [](int timeouts) {
+        const MatchRules::Lamps l = MatchRules::timeoutLamps(timeouts);
+        return QStringLiteral("%1%2").arg(l.first).arg(l.second);
+    };
+    same("points left", c.LabelC1->caption(), b.Label5L->caption(), QString::number(m.Score1));
+    same("points right", c.LabelC2->caption(), b.Label5R->caption(), QString::number(m.Score2));
+    same("sets left", c.Label3Dp1->caption(), b.LabelPart1->caption(), QString::number(m.Sets1));
+    same("sets right", c.Label3Dp2->caption(), b.LabelPart2->caption(), QString::number(m.Sets2));
+    same("set number", c.LabelTaym->caption(), b.Label5->caption(), MatchRules::setNumberCaption(m.SetNumber));
+    same("set number shown", QString::number(!b.Label5->isHidden()), QString::number(!b.Label5->isHidden()),
+         QString::number(!s.setNumberSet || m.SetNumber > 0));
+    same("timeouts left", c.OvalButton1->caption(), QString::number(m.Timeouts1), QString::number(m.Timeouts1));
+    same("timeouts right", c.OvalButton2->caption(), QString::number(m.Timeouts2), QString::number(m.Timeouts2));
+    same("lamps left", lamps(b.Shape1_1, b.Shape1_2), lamps(b.Shape1_1, b.Shape1_2), expectedLamps(m.Timeouts1));
+    same("lamps right", lamps(b.Shape2_1, b.Shape2_2), lamps(b.Shape2_1, b.Shape2_2), expectedLamps(m.Timeouts2));
+    const QString side = b.Shape->isHidden() ? QStringLiteral("0")
+                         : b.Shape->geometry().center().x() < b.Label5->geometry().center().x() ? QStringLiteral("1")
+                                                                                              : QStringLiteral("2");
+    same("serve marker", side, side, QString::number(m.ServeSide));
+    same("left name", c.LabelNameCommands1->caption(), c.Settings.Comanda1, s.name1);
+    same("right name", c.LabelNameCommands2->caption(), c.Settings.Comanda2, s.name2);
+    same("clock", c.LabelTime->caption(), b.Label2->caption(), s.clockText);
+    return wrong.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 class TestKeys : public QObject
@@ -250,6 +291,7 @@ private slots:
               "LabelPart2=1", "Label3Dp1=0", "Label3Dp2=1"});
         both("Alt+1", Qt::Key_1, Qt::AltModifier, {"OvalButton1=1", "lamps1=on off"});
         both("Alt+2", Qt::Key_2, Qt::AltModifier, {"OvalButton2=1", "lamps2=on off"});
+        both("Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, {"LabelC2=1", "Label5R=1"});
         QTest::addRow("Ctrl+W in the console") << "console" << int(Qt::Key_W) << int(Qt::ControlModifier) << false
                                                << QStringList{"Window=off", "active=scoreboard"};
         QTest::addRow("Ctrl+W in the scoreboard") << "scoreboard" << int(Qt::Key_W) << int(Qt::ControlModifier) << false
@@ -474,6 +516,75 @@ private slots:
         // Closed: the keys act again.
         Program::press(Qt::Key_1);
         QCOMPARE(p.c().LabelC1->caption(), QStringLiteral("4"));
+    }
+
+    void undoKeysLeaveTextFieldsAlone()
+    {
+        Program p;
+        QVERIFY(Program::activate(&p.c()));
+        QLineEdit *editor = p.c().Edit1;
+        editor->setFocus();
+        editor->clear();
+        Program::press(Qt::Key_A);
+        Program::press(Qt::Key_B);
+        const State before = p.state();
+
+        Program::press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->text(), QString());
+        Program::press(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(editor->text(), QStringLiteral("ab"));
+        QCOMPARE(p.changesSince(before), QString());
+
+        // Away from the field the keys take back match commands, from either window.
+        p.c().ListStr->setFocus();
+        Program::press(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(Program::activate(&p.b()));
+        Program::press(Qt::Key_Z, Qt::ControlModifier);
+        const QStringList switched{"Window=off", "active=scoreboard"};
+        QCOMPARE(p.changesSince(before), changes(QStringList{"LabelC2=0", "Label5R=0"} + switched));
+        Program::press(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(p.changesSince(before), changes(QStringList{"LabelC2=1", "Label5R=1"} + switched));
+        QCOMPARE(editor->text(), QStringLiteral("ab"));
+    }
+
+    void stormOfCommandsAndUndos()
+    {
+        Program p;
+        struct Key
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        };
+        const Qt::KeyboardModifiers none;
+        // Match commands with their keys; undo and redo come up as often as all of them together.
+        const QList<Key> commands{
+            {Qt::Key_1, none}, {Qt::Key_2, none}, {Qt::Key_1, Qt::KeypadModifier}, {Qt::Key_2, Qt::KeypadModifier},
+            {Qt::Key_1, Qt::ControlModifier}, {Qt::Key_2, Qt::ControlModifier}, {Qt::Key_1, Qt::AltModifier},
+            {Qt::Key_2, Qt::AltModifier}, {Qt::Key_F6, none}, {Qt::Key_F11, none}, {Qt::Key_F12, none},
+            {Qt::Key_Asterisk, Qt::KeypadModifier}, {Qt::Key_Slash, Qt::KeypadModifier}, {Qt::Key_F8, none}};
+        QRandomGenerator random(2026);
+        QVERIFY(Program::activate(&p.c()));
+        for (int step = 0; step < 10000; ++step) {
+            if (step % 500 == 0)
+                QVERIFY(Program::activate(step % 1000 ? static_cast<QWidget *>(&p.b()) : &p.c()));
+            const int pick = int(random.bounded(commands.size() * 2));
+            if (pick < commands.size()) {
+                p.t.prompts.confirmAnswers = {true};
+                Program::press(commands.at(pick).key, commands.at(pick).modifiers);
+            } else {
+                Program::press(Qt::Key(pick % 3 ? Qt::Key_Z : Qt::Key_Y), Qt::ControlModifier);
+            }
+            const QString wrong = disagreement(p.c(), p.b());
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(wrong)));
+        }
+        while (p.c().Session->canUndo())
+            Program::press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(disagreement(p.c(), p.b()), QString());
+        QCOMPARE(p.c().LabelC1->caption(), QStringLiteral("0"));
+        QCOMPARE(p.b().Label5R->caption(), QStringLiteral("0"));
+        QCOMPARE(p.b().Label5->caption(), QStringLiteral(":"));
+        QCOMPARE(p.b().LabelPart1->caption(), QStringLiteral("0"));
+        QCOMPARE(p.c().LabelNameCommands1->caption(), QStringLiteral("HEIM"));
     }
 
     void thousandPointKeys_data()

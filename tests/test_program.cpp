@@ -25,6 +25,7 @@ private slots:
         // Settings written at the end must not land in the user's own configuration.
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         env.insert(QStringLiteral("HOME"), config.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), config.path()); // the match journal too
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(work.path());
         program.start(exe, {});

@@ -5,6 +5,7 @@
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
 #include "display/TabloHost.h"
+#include "match/MatchSnapshot.h"
 #include "match/MatchState.h"
 #include "platform/Services.h"
 #include "ticker/TickerWidgets.h"
@@ -35,13 +36,14 @@ class TickerController;
 class MediaController;
 struct MediaConsoleWidgets;
 class CommandKeys;
+class MatchSession;
 
-// The operator console: the main window. It owns the match state, the settings record, the
-// clock and the countdown and every command, and writes every figure straight into its own
-// elements and into the scoreboard's. Its handlers span several source files, one per
+// The operator console: the main window. It owns the match session, the settings record, the
+// clock and the countdown and every command; what the session reports it writes straight into
+// its own elements and into the scoreboard's. Its handlers span several source files, one per
 // subsystem: construction (TFormCtrlLayout), start and end (TFormCtrlLifecycle), the match
 // (TFormCtrlMatch), the clock and countdown (TFormCtrlClock), the command menus (TFormCtrlMenus),
-// the settings command (TFormCtrlSettings).
+// the settings command (TFormCtrlSettings), resume, undo and redo (TFormCtrlJournal).
 class TFormCtrl : public QWidget, public TabloHost
 {
     Q_OBJECT
@@ -75,7 +77,10 @@ public:
     MediaConsoleWidgets mediaWidgets() const;
 
     // ---- state ----
-    MatchState Match;
+    // The match: every match command runs on it, and both windows show what it reports.
+    MatchSession *const Session;
+    // The session's live values.
+    MatchState &Match;
     AppSettings Settings;
 
     // ---- start and end, window roles ----
@@ -165,6 +170,17 @@ public:
     void mPodachaClick();
     void bSmenaClick();
     void Reset1Click();
+    // Writes a match snapshot into both windows.
+    void showSnapshot(const MatchSnapshot &snapshot);
+
+    // ---- the match journal: resume, undo and redo ----
+    // At start: offers to resume a match the last run did not close, or says why its journal
+    // was put aside.
+    void resumeLastMatch();
+    void mUndoClick();
+    void mRedoClick();
+    QAction *mUndo = nullptr;
+    QAction *mRedo = nullptr;
 
     // ---- the clock and the countdown ----
     void TimerTimer();
@@ -316,7 +332,11 @@ private:
     void bringWindowToFront(bool console);
     void onFocusWindowChanged(QWindow *window);
 
+    MatchSession *matchSession();
+    void createUndoCommands();
+    void journalFailed(const QString &message);
     void showSetsWon();
+    void showSetNumber(bool touched);
     void setTimeoutCounters();
     void placeServeMarker();
     void saveSettings();
@@ -337,6 +357,10 @@ private:
     bool m_settingsFailureShown = false;
     bool m_runningTextSaveDone = false;
     bool m_runningTextSaved = false;
+    bool m_journalFailureShown = false;
+    // What the windows show of the match, to change names, logos and the marker only with it.
+    MatchSnapshot m_shown;
+    QString m_namesLineBefore;
     QSize m_appliedFrame{0, 0};
     bool m_applyingFrame = false;
 };

@@ -5,6 +5,7 @@
 #include "controls/TLabel3D.h"
 #include "display/TFormTablo.h"
 #include "match/Countdown.h"
+#include "match/MatchSession.h"
 #include "platform/SoundPlayer.h"
 #include "platform/TickSource.h"
 
@@ -33,9 +34,7 @@ void TFormCtrl::createTimers()
 
 void TFormCtrl::TimerTimer()
 {
-    LabelTime->setCaption(m_services.clock->shortTime());
-    if (FormTablo)
-        FormTablo->Label2->setCaption(LabelTime->caption());
+    Session->setClockText(m_services.clock->shortTime());
 }
 
 void TFormCtrl::setNormalClockColour()
@@ -50,17 +49,14 @@ void TFormCtrl::StartCountdown()
     if (FormTablo)
         FormTablo->Label2->show();
     bSoundClick();
-    Match.TimeoutStartTick = m_services.ticks->ticks();
-    Match.TimeoutActive = true;
+    Session->countdownStarted(m_services.ticks->ticks());
     TimerOut->start();
 }
 
 void TFormCtrl::TimerOutTimer()
 {
     const Countdown::Step step = Countdown::step(m_services.ticks->ticks(), Match.TimeoutStartTick, Settings.TimeOut);
-    LabelTime->setCaption(step.text);
-    if (FormTablo)
-        FormTablo->Label2->setCaption(step.text);
+    Session->setClockText(step.text);
     if (step.finished)
         EndCountdown();
 }
@@ -68,9 +64,10 @@ void TFormCtrl::TimerOutTimer()
 void TFormCtrl::EndCountdown()
 {
     TimerOut->stop();
-    if (Match.TimeoutActive)
+    if (Match.TimeoutActive) {
         bSoundClick();
-    Match.TimeoutActive = false;
+        Session->countdownEnded();
+    }
     setNormalClockColour();
     if (FormTablo)
         FormTablo->Label2->setVisible(Time1->isChecked());

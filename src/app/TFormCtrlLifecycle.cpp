@@ -9,6 +9,7 @@
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
 #include "platform/PictureLoader.h"
+#include "match/MatchSession.h"
 #include "platform/Prompts.h"
 #include "platform/SoundPlayer.h"
 #include "toolkit/DockLayout.h"
@@ -28,11 +29,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 TFormCtrl::TFormCtrl(const Services &services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , Session(new MatchSession(this))
+    , Match(Session->state())
     , m_services(services)
 {
     setObjectName(QStringLiteral("FormCtrl"));
@@ -46,6 +50,10 @@ TFormCtrl::TFormCtrl(const Services &services, QWidget *parent)
     createMenus();
     createTimers();
     connectElements();
+    createUndoCommands();
+    Session->setJournalFolder(m_services.journalFolder);
+    connect(Session, &MatchSession::changed, this, &TFormCtrl::showSnapshot);
+    connect(Session, &MatchSession::journalFailed, this, &TFormCtrl::journalFailed);
     m_ticker = new TickerController(tickerWidgets(), m_services, [this] { return Settings.Speed; }, this);
     m_ticker->attach();
     connect(m_ticker, &TickerController::editFocusChanged, this,
@@ -82,6 +90,11 @@ void TFormCtrl::FormCreate()
     Image1->setPicture(ImageNoLogo->picture());
     Image2->setPicture(ImageNoLogo->picture());
     readConsoleSettings();
+    // The names the match starts with: already on show, nothing to write.
+    m_shown.name1 = Settings.Comanda1;
+    m_shown.name2 = Settings.Comanda2;
+    Session->setTeamNames(Settings.Comanda1, Settings.Comanda2);
+    resumeLastMatch();
     installShortcuts();
     mTime1->setChecked(Time1->isChecked());
     bSoundClick();
@@ -137,6 +150,8 @@ void TFormCtrl::FormDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    // A normal end closes the match: the next start offers nothing to resume.
+    Session->finish();
     if (saveRunningTextAtEnd())
         writeConsoleSettings();
 }
@@ -154,6 +169,14 @@ void TFormCtrl::setScoreboard(TFormTablo *scoreboard)
     connect(scoreboard, &QObject::destroyed, m_ticker, [this] { m_ticker->setRunLabel(nullptr); });
     attachMediaBoard();
     scoreboard->FormCreate(*this);
+    // A resumed match onto the new scoreboard: its logos were loaded for the names as they
+    // stand, and the marker is placed once the scoreboard is laid out.
+    m_shown.namesLine.clear();
+    m_shown.state.ServeSide = 0;
+    m_shown.sidesSwapped = Session->snapshot().sidesSwapped;
+    showSnapshot(Session->snapshot());
+    if (Match.ServeSide != 0)
+        QTimer::singleShot(0, this, [this] { placeServeMarker(); });
 }
 
 TickerWidgets TFormCtrl::tickerWidgets() const
@@ -230,8 +253,10 @@ void TFormCtrl::closeEvent(QCloseEvent *event)
     // Even on OK the window stays: the application ends it once the list is saved, so a
     // failed save is answered while the console is still there.
     event->ignore();
-    if (FormCloseQuery())
+    if (FormCloseQuery()) {
+        Session->finish();
         emit closeAccepted();
+    }
 }
 
 void TFormCtrl::FormResize()

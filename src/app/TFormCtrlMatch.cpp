@@ -1,10 +1,12 @@
-// The console's match commands: they change MatchState through the rules and write the
-// results into the console's elements and into the scoreboard's.
+// The console's match commands: each one runs on the match session, which journals it and
+// reports the new match in one snapshot; showSnapshot writes that into the console's elements
+// and into the scoreboard's, so the two windows always show the same match.
 #include "app/TFormCtrl.h"
 
 #include "controls/TLabel3D.h"
 #include "display/TFormTablo.h"
 #include "match/MatchRules.h"
+#include "match/MatchSession.h"
 #include "platform/Prompts.h"
 #include "platform/SoundPlayer.h"
 #include "toolkit/DockLayout.h"
@@ -20,86 +22,64 @@ constexpr TColor kLampOff = clBlack;
 constexpr TColor kLampOn = clLime;
 } // namespace
 
+MatchSession *TFormCtrl::matchSession()
+{
+    // Names chosen since the last command (team choice, settings dialog) reach the match first.
+    Session->setTeamNames(Settings.Comanda1, Settings.Comanda2);
+    return Session;
+}
+
 void TFormCtrl::LabelCClick(QObject *sender)
 {
-    MatchRules::addPoint(Match, tagOf(sender));
-    ShowPoints();
-    CheckTechnicalTimeouts();
+    // The figure's Tag is the side; the point command for a side's +1 is 1 (left) or 3 (right).
+    const int side = tagOf(sender);
+    const int tag = side == 1 ? 1 : side == 2 ? 3 : 0;
+    for (int starts = matchSession()->point(tag, true); starts > 0; --starts)
+        StartCountdown();
 }
 
 void TFormCtrl::SchetDownClick(QObject *sender)
 {
-    MatchRules::applyPointCommand(Match, tagOf(sender));
-    ShowPoints();
-    CheckTechnicalTimeouts();
+    for (int starts = matchSession()->point(tagOf(sender), true); starts > 0; --starts)
+        StartCountdown();
 }
 
 // The spin buttons never start a technical timeout.
 void TFormCtrl::Schet1UpClick()
 {
-    MatchRules::addPoint(Match, 1);
-    ShowPoints();
+    matchSession()->point(1, false);
 }
 
 void TFormCtrl::Schet1DownClick()
 {
-    MatchRules::takePoint(Match, 1);
-    ShowPoints();
+    matchSession()->point(2, false);
 }
 
 void TFormCtrl::Schet2UpClick()
 {
-    MatchRules::addPoint(Match, 2);
-    ShowPoints();
+    matchSession()->point(3, false);
 }
 
 void TFormCtrl::Schet2DownClick()
 {
-    MatchRules::takePoint(Match, 2);
-    ShowPoints();
-}
-
-void TFormCtrl::ShowPoints()
-{
-    LabelC1->setCaption(QString::number(Match.Score1));
-    LabelC2->setCaption(QString::number(Match.Score2));
-    if (FormTablo) {
-        FormTablo->Label5L->setCaption(LabelC1->caption());
-        FormTablo->Label5R->setCaption(LabelC2->caption());
-    }
+    matchSession()->point(4, false);
 }
 
 void TFormCtrl::CheckTechnicalTimeouts()
 {
+    // Outside a command (a test's position): the rule on the live values, as after a point.
     for (int starts = MatchRules::checkTechnicalTimeouts(Match); starts > 0; --starts)
         StartCountdown();
 }
 
-void TFormCtrl::showSetsWon()
-{
-    const QString left = QString::number(Match.Sets1);
-    const QString right = QString::number(Match.Sets2);
-    if (FormTablo) {
-        FormTablo->LabelPart1->setCaption(left);
-        FormTablo->LabelPart2->setCaption(right);
-    }
-    Label3Dp1->setCaption(left);
-    Label3Dp2->setCaption(right);
-}
-
 void TFormCtrl::PClick(QObject *sender)
 {
-    MatchRules::countSetWon(Match, tagOf(sender));
-    showSetsWon();
-    LabelTaymClick();
-    Match.TechTimeout8Done = false;
-    Match.TechTimeout16Done = false;
+    // The set won includes the advance of the set number, which stops the countdown timer.
+    TimerOut->stop();
+    matchSession()->setWon(tagOf(sender), Settings.MaxSet);
     setNormalClockColour();
     TimerTimer();
     Timer->start();
-    MatchRules::clearSetValues(Match);
-    ShowPoints();
-    ShowTimeoutLamps();
 }
 
 void TFormCtrl::Label3Dp1Click()
@@ -116,13 +96,7 @@ void TFormCtrl::LabelTaymClick()
 {
     // Only the countdown timer stops: the clocks keep their last countdown text.
     TimerOut->stop();
-    MatchRules::advanceSetNumber(Match, Settings.MaxSet);
-    const QString caption = MatchRules::setNumberCaption(Match.SetNumber);
-    LabelTaym->setCaption(caption);
-    if (FormTablo) {
-        FormTablo->Label5->setCaption(caption);
-        FormTablo->Label5->setVisible(Match.SetNumber > 0);
-    }
+    matchSession()->nextSet(Settings.MaxSet);
 }
 
 void TFormCtrl::Periode1Click()
@@ -132,8 +106,65 @@ void TFormCtrl::Periode1Click()
 
 void TFormCtrl::OvalButtonClick(QObject *sender)
 {
-    MatchRules::takeTimeout(Match, tagOf(sender));
-    ShowTimeoutLamps();
+    matchSession()->timeout(tagOf(sender));
+}
+
+void TFormCtrl::mPodachaClick()
+{
+    matchSession()->serve();
+}
+
+void TFormCtrl::bSmenaClick()
+{
+    matchSession()->sideChange();
+}
+
+void TFormCtrl::Reset1Click()
+{
+    if (!m_services.prompts->confirm(this, applicationTitle(), QStringLiteral("Reset GAME?")))
+        return;
+    TimerTimer();
+    Timer->start();
+    // The reset goes through the advance of the set number, which stops a countdown.
+    TimerOut->stop();
+    matchSession()->reset();
+    m_services.sound->beep();
+    bReset->setDown(false);
+}
+
+// ---- the view ----
+
+void TFormCtrl::ShowPoints()
+{
+    LabelC1->setCaption(QString::number(Match.Score1));
+    LabelC2->setCaption(QString::number(Match.Score2));
+    if (FormTablo) {
+        FormTablo->Label5L->setCaption(LabelC1->caption());
+        FormTablo->Label5R->setCaption(LabelC2->caption());
+    }
+}
+
+void TFormCtrl::showSetsWon()
+{
+    const QString left = QString::number(Match.Sets1);
+    const QString right = QString::number(Match.Sets2);
+    if (FormTablo) {
+        FormTablo->LabelPart1->setCaption(left);
+        FormTablo->LabelPart2->setCaption(right);
+    }
+    Label3Dp1->setCaption(left);
+    Label3Dp2->setCaption(right);
+}
+
+void TFormCtrl::showSetNumber(bool touched)
+{
+    const QString caption = MatchRules::setNumberCaption(Match.SetNumber);
+    LabelTaym->setCaption(caption);
+    if (FormTablo) {
+        FormTablo->Label5->setCaption(caption);
+        // Until the first advance the design's ":" stays visible.
+        FormTablo->Label5->setVisible(!touched || Match.SetNumber > 0);
+    }
 }
 
 void TFormCtrl::setTimeoutCounters()
@@ -160,6 +191,10 @@ void TFormCtrl::placeServeMarker()
     if (!FormTablo)
         return;
     TShape *marker = FormTablo->Shape;
+    // Shown from the first serve command on; only taking that command back hides it again.
+    marker->setVisible(Match.ServeSide != 0);
+    if (Match.ServeSide == 0)
+        return;
     const QWidget *setNumber = FormTablo->Label5;
     // Left: just left of the set number, over the end of the left points; right: just right of it.
     const int left = Match.ServeSide == 1 ? setNumber->x() - marker->width()
@@ -167,53 +202,39 @@ void TFormCtrl::placeServeMarker()
     DockLayout::setLeft(marker, left);
 }
 
-void TFormCtrl::mPodachaClick()
+void TFormCtrl::showSnapshot(const MatchSnapshot &s)
 {
-    MatchRules::advanceServe(Match);
-    if (!FormTablo)
-        return;
-    if (FormTablo->Shape->isHidden())
-        FormTablo->Shape->show();
-    placeServeMarker();
-}
+    ShowPoints();
+    showSetsWon();
+    showSetNumber(s.setNumberSet);
+    ShowTimeoutLamps();
 
-void TFormCtrl::bSmenaClick()
-{
-    std::swap(Settings.Comanda1, Settings.Comanda2);
-    LabelNameCommands1->setCaption(Settings.Comanda1);
-    LabelNameCommands2->setCaption(Settings.Comanda2);
+    LabelTime->setCaption(s.clockText);
     if (FormTablo)
-        FormTablo->Label3->setCaption(Settings.Comanda1 + QStringLiteral(" - ") + Settings.Comanda2);
+        FormTablo->Label2->setCaption(s.clockText);
 
-    MatchRules::swapSides(Match);
-    ShowPoints();
-    showSetsWon();
-
-    if (FormTablo) {
-        FormTablo->ImageTmp->setPicture(FormTablo->Image1->picture());
-        FormTablo->Image1->setPicture(FormTablo->Image2->picture());
-        FormTablo->Image2->setPicture(FormTablo->ImageTmp->picture());
+    // Names, names line, logos and the marker's place change only with the commands that
+    // change them: elsewhere the team choice and the settings write them too.
+    if (s.name1 != m_shown.name1 || s.name2 != m_shown.name2) {
+        Settings.Comanda1 = s.name1;
+        Settings.Comanda2 = s.name2;
+        LabelNameCommands1->setCaption(s.name1);
+        LabelNameCommands2->setCaption(s.name2);
     }
-    ShowTimeoutLamps();
-
-    // The marker moves with the serving team.
-    if (FormTablo && !FormTablo->Shape->isHidden())
-        mPodachaClick();
-}
-
-void TFormCtrl::Reset1Click()
-{
-    if (!m_services.prompts->confirm(this, applicationTitle(), QStringLiteral("Reset GAME?")))
-        return;
-    TimerTimer();
-    Timer->start();
-    MatchRules::resetGame(Match);
-    ShowPoints();
-    // The set number goes through the ordinary advance from -1, which also stops a countdown.
-    Match.SetNumber = -1;
-    LabelTaymClick();
-    showSetsWon();
-    ShowTimeoutLamps();
-    m_services.sound->beep();
-    bReset->setDown(false);
+    if (FormTablo) {
+        if (s.namesLine != m_shown.namesLine) {
+            // The free text the side change replaced comes back when that change is taken back.
+            if (m_shown.namesLine.isEmpty())
+                m_namesLineBefore = FormTablo->Label3->caption();
+            FormTablo->Label3->setCaption(s.namesLine.isEmpty() ? m_namesLineBefore : s.namesLine);
+        }
+        if (s.sidesSwapped != m_shown.sidesSwapped) {
+            FormTablo->ImageTmp->setPicture(FormTablo->Image1->picture());
+            FormTablo->Image1->setPicture(FormTablo->Image2->picture());
+            FormTablo->Image2->setPicture(FormTablo->ImageTmp->picture());
+        }
+        if (s.state.ServeSide != m_shown.state.ServeSide)
+            placeServeMarker();
+    }
+    m_shown = s;
 }

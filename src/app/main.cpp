@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
 
 int main(int argc, char **argv)
 {
@@ -77,6 +78,8 @@ int main(int argc, char **argv)
     if (!hallFolderError.isEmpty())
         prompts.error(nullptr, hallFolderError);
     services.video = &video;
+    // The match journal, so that a crash or a power cut never loses the match.
+    services.journalFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 
     int code = 0;
     {

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// The scoring rules as plain functions on MatchState. They change values only; the console
-// writes the results into both windows and acts on what they return.
+// The scoring rules as plain functions on MatchState. They change values only; the match
+// session runs them for every command and the windows show what it reports.
 namespace MatchRules {
 
 // Side 1 is the left team, side 2 the right team; any other side changes nothing.

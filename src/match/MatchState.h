@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// The live values of the match. One instance lives in the console for the whole run and is
-// never saved; everything starts at zero.
+// The live values of the match. One instance lives in the match session for the whole run;
+// everything starts at zero.
 struct MatchState
 {
     int Score1 = 0;    // points of the left team in the current set
@@ -18,4 +18,6 @@ struct MatchState
     bool TechTimeout16Done = false;
     bool TimeoutActive = false;         // a countdown started and has not ended by itself
     std::uint32_t TimeoutStartTick = 0; // tick count at the start of the countdown
+
+    bool operator==(const MatchState &) const = default;
 };

@@ -28,6 +28,14 @@ QString QtPrompts::errorCaption() const
                                     : m_errorCaption;
 }
 
+bool QtPrompts::askYesNo(QWidget *parent, const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void QtPrompts::error(QWidget *parent, const QString &message)
 {
     QMessageBox::critical(parent, errorCaption(), message);

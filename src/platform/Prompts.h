@@ -25,6 +25,9 @@ public:
     // True only when the operator chose OK.
     virtual bool confirm(QWidget *parent, const QString &caption, const QString &text) = 0;
 
+    // Question box: Yes and No, question-mark icon, Yes the default button. True for Yes.
+    virtual bool askYesNo(QWidget *parent, const QString &caption, const QString &text) = 0;
+
     // The standard error box with the system's message.
     virtual void error(QWidget *parent, const QString &message) = 0;
 
@@ -60,6 +63,7 @@ public:
     explicit QtPrompts(QString errorCaption = QString());
 
     bool confirm(QWidget *parent, const QString &caption, const QString &text) override;
+    bool askYesNo(QWidget *parent, const QString &caption, const QString &text) override;
     void error(QWidget *parent, const QString &message) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter) override;

@@ -24,4 +24,6 @@ struct Services
     HelpViewer *help = nullptr;
     SettingsStore *settings = nullptr;
     VideoPlayer *video = nullptr;
+    // Where the match journal lives (the per-user data folder); empty: no journal.
+    QString journalFolder;
 };

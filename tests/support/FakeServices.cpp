@@ -1,6 +1,7 @@
 #include "support/FakeServices.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 QStringList FakePrompts::errors() const
 {
@@ -14,6 +15,12 @@ bool FakePrompts::confirm(QWidget *parent, const QString &caption, const QString
 {
     questions.append({parent, caption, text});
     return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
+}
+
+bool FakePrompts::askYesNo(QWidget *parent, const QString &caption, const QString &text)
+{
+    questions.append({parent, caption, text});
+    return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
 }
 
 void FakePrompts::error(QWidget *parent, const QString &message)
@@ -73,13 +80,25 @@ bool FakeHelpViewer::openUrl(const QString &url)
     return succeed;
 }
 
+namespace {
+QString inMemoryIfPossible()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    const QFileInfo info(shm);
+    return info.isDir() && info.isWritable() ? shm + QStringLiteral("/brantelo-data-XXXXXX")
+                                             : QDir::tempPath() + QStringLiteral("/brantelo-data-XXXXXX");
+}
+} // namespace
+
 TestServices::TestServices()
+    : dataRoot(inMemoryIfPossible())
 {
     const QDir base(root.path());
     base.mkpath(QStringLiteral("exe"));
     base.mkpath(QStringLiteral("start"));
     exeDir = QDir::cleanPath(base.absoluteFilePath(QStringLiteral("exe")));
     startDir = QDir::cleanPath(base.absoluteFilePath(QStringLiteral("start")));
+    dataDir = QDir::cleanPath(QDir(dataRoot.path()).absoluteFilePath(QStringLiteral("data")));
     paths = AppPaths(exeDir + QStringLiteral("/Brantelo"), startDir);
 }
 
@@ -95,6 +114,7 @@ Services TestServices::services()
     s.help = &help;
     s.settings = &settings;
     s.video = &video;
+    s.journalFolder = dataDir;
     return s;
 }
 

@@ -64,6 +64,8 @@ public:
     // Answers for confirm(), taken from the front; when empty the answer is Cancel (false),
     // the boxes' default button.
     QList<bool> confirmAnswers;
+    // Answers for askYesNo(), taken from the front; when empty the answer is No.
+    QList<bool> yesNoAnswers;
     // Answers for openFileName(), taken from the front; when empty the chooser is cancelled ("").
     QStringList fileNames;
 
@@ -92,6 +94,7 @@ public:
     QStringList errors() const;
 
     bool confirm(QWidget *parent, const QString &caption, const QString &text) override;
+    bool askYesNo(QWidget *parent, const QString &caption, const QString &text) override;
     void error(QWidget *parent, const QString &message) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter) override;
@@ -202,14 +205,18 @@ public:
 
 // One fake of each seam and a fresh temporary folder with two sub-folders: "exe" holds the
 // (not existing) executable "exe/Brantelo", "start" is the start directory. Nothing is
-// created in them; tests put their files there. The folder is removed on destruction.
+// created in them; tests put their files there. The match journal goes to a folder of its own,
+// in memory where the system has one (/dev/shm), so that thousands of journaled commands do not
+// wait for the disk; never into the user's data folder. The folders are removed on destruction.
 struct TestServices
 {
     TestServices();
 
     QTemporaryDir root;
+    QTemporaryDir dataRoot;
     QString exeDir;   // absolute
     QString startDir; // absolute
+    QString dataDir;  // absolute: the journal folder
     AppPaths paths;
 
     FakePrompts prompts;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+
+// The match journal on disk: one JSON object per line, a header line first. Every entry is
+// on the disk (fdatasync) before append() returns, so a crash or a power cut loses at most
+// the entry being written. A journal ends with the end entry when the match was closed
+// normally; one without it is offered for resuming at the next start.
+class MatchJournal
+{
+public:
+    static constexpr int kVersion = 1;
+    // A match writes a few hundred short lines; anything far larger is no journal of ours and
+    // is not read, so a huge file cannot delay the start.
+    static constexpr qint64 kMaxSize = 4 * 1024 * 1024;
+    // Journals kept aside under dated names; older ones are removed.
+    static constexpr int kKeptAside = 20;
+
+    // An empty folder means no journal: nothing is read or written.
+    explicit MatchJournal(QString folder);
+    ~MatchJournal();
+    MatchJournal(const MatchJournal &) = delete;
+    MatchJournal &operator=(const MatchJournal &) = delete;
+
+    bool enabled() const { return !m_folder.isEmpty(); }
+    QString folder() const { return m_folder; }
+    QString filePath() const;
+
+    struct Found
+    {
+        enum Kind { None, Finished, Unfinished, Refused };
+        Kind kind = None;
+        QByteArray header;        // the header line
+        QList<QByteArray> entries; // the entries after the header, a cut last line left out
+        bool cutLineSkipped = false;
+        qint64 usableLength = 0;  // bytes up to the end of the last whole line
+        QString problem;          // why it was refused
+    };
+    // What the journal file holds: nothing, a finished match, an unfinished one, or something
+    // that is no readable journal of this version.
+    Found read() const;
+
+    // Moves the journal file aside under a dated name; returns that name (empty if none moved).
+    QString keepAside();
+
+    // A new journal with this header line; an existing file is replaced.
+    bool start(const QByteArray &header, QString *error);
+    // Goes on writing the existing journal after a resume: a cut last line is cut off first.
+    bool resume(qint64 usableLength, QString *error);
+    bool isOpen() const { return m_file.isOpen(); }
+    // Appends one entry (a line without its line end) and flushes it to the disk. On failure
+    // the file is cut back to its last whole entry and closed; nothing more is written.
+    bool append(const QByteArray &entry, QString *error);
+    // Writes the end entry: the match was closed normally. The file stays where it is.
+    void finish();
+    // The end entry's line.
+    static QByteArray endEntry();
+
+private:
+    bool open(QIODevice::OpenMode mode, QString *error);
+    bool fail(const QString &what, QString *error);
+    void pruneKeptAside() const;
+
+    QString m_folder;
+    QFile m_file;
+    qint64 m_length = 0;
+};

@@ -1,0 +1,475 @@
+#include "match/MatchSession.h"
+
+#include "match/MatchRules.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <utility>
+
+namespace {
+
+// What a live match can hold; a journal value outside it is refused.
+constexpr int kMaxPoints = 9999;
+constexpr int kMaxSetNumber = 9;
+const char kMagic[] = "Brantelo match journal";
+
+QJsonArray pair(int a, int b) { return QJsonArray{a, b}; }
+QJsonArray pair(bool a, bool b) { return QJsonArray{a, b}; }
+QJsonArray pair(const QString &a, const QString &b) { return QJsonArray{a, b}; }
+
+} // namespace
+
+struct MatchSession::Command
+{
+    explicit Command(QString commandName = QString())
+        : name(std::move(commandName))
+    {
+    }
+
+    QString name;
+    int tag = 0;
+    bool check = false;
+    int max = 0;
+    std::uint32_t tick = 0;
+    QString left;
+    QString right;
+
+    QJsonObject toJson() const
+    {
+        QJsonObject o{{QStringLiteral("c"), name}};
+        if (name == QLatin1String("point")) {
+            o.insert(QStringLiteral("tag"), tag);
+            o.insert(QStringLiteral("check"), check);
+        } else if (name == QLatin1String("timeout")) {
+            o.insert(QStringLiteral("tag"), tag);
+        } else if (name == QLatin1String("set")) {
+            o.insert(QStringLiteral("max"), max);
+        } else if (name == QLatin1String("won")) {
+            o.insert(QStringLiteral("tag"), tag);
+            o.insert(QStringLiteral("max"), max);
+        } else if (name == QLatin1String("countdown")) {
+            o.insert(QStringLiteral("tick"), qint64(tick));
+        } else if (name == QLatin1String("names")) {
+            o.insert(QStringLiteral("names"), pair(left, right));
+        }
+        return o;
+    }
+
+    static Command fromJson(const QJsonObject &o)
+    {
+        Command c;
+        c.name = o.value(QLatin1String("c")).toString();
+        c.tag = o.value(QLatin1String("tag")).toInt();
+        c.check = o.value(QLatin1String("check")).toBool();
+        c.max = o.value(QLatin1String("max")).toInt();
+        c.tick = std::uint32_t(o.value(QLatin1String("tick")).toInteger());
+        const QJsonArray names = o.value(QLatin1String("names")).toArray();
+        c.left = names.at(0).toString();
+        c.right = names.at(1).toString();
+        return c;
+    }
+
+    bool undoable() const
+    {
+        return name != QLatin1String("countdown") && name != QLatin1String("countdown-end")
+            && name != QLatin1String("names") && name != QLatin1String("undo") && name != QLatin1String("redo");
+    }
+};
+
+bool MatchSnapshot::sameMatchAs(const MatchSnapshot &other) const
+{
+    MatchState a = state;
+    MatchState b = other.state;
+    a.TimeoutActive = b.TimeoutActive = false;
+    a.TimeoutStartTick = b.TimeoutStartTick = 0;
+    return a == b && name1 == other.name1 && name2 == other.name2 && namesLine == other.namesLine
+        && sidesSwapped == other.sidesSwapped && setNumberSet == other.setNumberSet;
+}
+
+MatchSession::MatchSession(QObject *parent)
+    : QObject(parent)
+    , m_journal(std::make_unique<MatchJournal>(QString()))
+{
+}
+
+MatchSession::~MatchSession() = default;
+
+void MatchSession::setJournalFolder(const QString &folder)
+{
+    m_journal = std::make_unique<MatchJournal>(folder);
+    m_journalFailed = false;
+}
+
+// ---- commands ----
+
+int MatchSession::point(int tag, bool checkTechnicalTimeouts)
+{
+    Command c{QStringLiteral("point")};
+    c.tag = tag;
+    c.check = checkTechnicalTimeouts;
+    return execute(c);
+}
+
+void MatchSession::timeout(int tag)
+{
+    Command c{QStringLiteral("timeout")};
+    c.tag = tag;
+    execute(c);
+}
+
+void MatchSession::serve() { execute(Command{QStringLiteral("serve")}); }
+void MatchSession::sideChange() { execute(Command{QStringLiteral("side")}); }
+void MatchSession::reset() { execute(Command{QStringLiteral("reset")}); }
+void MatchSession::countdownEnded() { execute(Command{QStringLiteral("countdown-end")}); }
+
+void MatchSession::nextSet(int maxSet)
+{
+    Command c{QStringLiteral("set")};
+    c.max = maxSet;
+    execute(c);
+}
+
+void MatchSession::setWon(int tag, int maxSet)
+{
+    Command c{QStringLiteral("won")};
+    c.tag = tag;
+    c.max = maxSet;
+    execute(c);
+}
+
+void MatchSession::countdownStarted(std::uint32_t tick)
+{
+    Command c{QStringLiteral("countdown")};
+    c.tick = tick;
+    execute(c);
+}
+
+void MatchSession::setTeamNames(const QString &left, const QString &right)
+{
+    if (left == m_s.name1 && right == m_s.name2)
+        return;
+    Command c{QStringLiteral("names")};
+    c.left = left;
+    c.right = right;
+    execute(c);
+}
+
+bool MatchSession::undo()
+{
+    if (m_undo.isEmpty())
+        return false;
+    execute(Command{QStringLiteral("undo")});
+    return true;
+}
+
+bool MatchSession::redo()
+{
+    if (m_redo.isEmpty())
+        return false;
+    execute(Command{QStringLiteral("redo")});
+    return true;
+}
+
+void MatchSession::setClockText(const QString &text)
+{
+    if (text == m_s.clockText)
+        return;
+    m_s.clockText = text;
+    emit changed(m_s);
+}
+
+int MatchSession::execute(const Command &command)
+{
+    // Names alone start no journal: the first real command writes them into its header.
+    if (command.name != QLatin1String("names"))
+        openJournal();
+    const int starts = apply(command);
+    record(command);
+    emit changed(m_s);
+    return starts;
+}
+
+void MatchSession::restore(const MatchSnapshot &from)
+{
+    // The countdown and the clock go on; the names stay as they were chosen, only on the side
+    // they had then.
+    const MatchState now = m_s.state;
+    m_s.state = from.state;
+    m_s.state.TimeoutActive = now.TimeoutActive;
+    m_s.state.TimeoutStartTick = now.TimeoutStartTick;
+    if (from.sidesSwapped != m_s.sidesSwapped)
+        std::swap(m_s.name1, m_s.name2);
+    m_s.sidesSwapped = from.sidesSwapped;
+    m_s.namesLine = from.namesLine;
+    m_s.setNumberSet = from.setNumberSet;
+}
+
+int MatchSession::apply(const Command &c)
+{
+    MatchState &s = m_s.state;
+    const MatchSnapshot before = m_s;
+    int starts = 0;
+    if (c.name == QLatin1String("point")) {
+        MatchRules::applyPointCommand(s, c.tag);
+        if (c.check)
+            starts = MatchRules::checkTechnicalTimeouts(s);
+    } else if (c.name == QLatin1String("timeout")) {
+        MatchRules::takeTimeout(s, c.tag);
+    } else if (c.name == QLatin1String("serve")) {
+        MatchRules::advanceServe(s);
+    } else if (c.name == QLatin1String("side")) {
+        std::swap(m_s.name1, m_s.name2);
+        m_s.namesLine = m_s.name1 + QStringLiteral(" - ") + m_s.name2;
+        MatchRules::swapSides(s);
+        m_s.sidesSwapped = !m_s.sidesSwapped;
+        // The marker moves with the serving team.
+        if (s.ServeSide != 0)
+            MatchRules::advanceServe(s);
+    } else if (c.name == QLatin1String("set")) {
+        MatchRules::advanceSetNumber(s, c.max);
+        m_s.setNumberSet = true;
+    } else if (c.name == QLatin1String("won")) {
+        MatchRules::countSetWon(s, c.tag);
+        MatchRules::advanceSetNumber(s, c.max);
+        MatchRules::clearSetValues(s);
+        m_s.setNumberSet = true;
+    } else if (c.name == QLatin1String("reset")) {
+        MatchRules::resetGame(s);
+        m_s.setNumberSet = true;
+    } else if (c.name == QLatin1String("countdown")) {
+        s.TimeoutActive = true;
+        s.TimeoutStartTick = c.tick;
+    } else if (c.name == QLatin1String("countdown-end")) {
+        s.TimeoutActive = false;
+    } else if (c.name == QLatin1String("names")) {
+        m_s.name1 = c.left;
+        m_s.name2 = c.right;
+    } else if (c.name == QLatin1String("undo")) {
+        m_redo.append(m_s);
+        restore(m_undo.takeLast());
+    } else if (c.name == QLatin1String("redo")) {
+        m_undo.append(m_s);
+        restore(m_redo.takeLast());
+    }
+    // A command that changed nothing is no step to take back.
+    if (c.undoable() && !m_s.sameMatchAs(before)) {
+        m_undo.append(before);
+        m_redo.clear();
+    }
+    return starts;
+}
+
+// ---- the journal ----
+
+QByteArray MatchSession::header() const
+{
+    const QJsonObject o{{QStringLiteral("journal"), QLatin1String(kMagic)},
+                        {QStringLiteral("v"), MatchJournal::kVersion},
+                        {QStringLiteral("started"), QDateTime::currentDateTime().toString(Qt::ISODate)},
+                        {QStringLiteral("names"), pair(m_s.name1, m_s.name2)}};
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+void MatchSession::openJournal()
+{
+    if (!m_journal->enabled() || m_journalFailed || m_finished || m_journal->isOpen())
+        return;
+    // The header holds the match as it was before its first command: fresh, with these names.
+    QString error;
+    if (!m_journal->start(header(), &error))
+        journalBroken(error);
+}
+
+void MatchSession::record(const Command &command)
+{
+    if (!m_journal->isOpen() || m_journalFailed || m_finished)
+        return;
+    QJsonObject entry = command.toJson();
+    entry.insert(QStringLiteral("s"), encode(m_s));
+    QString error;
+    if (!m_journal->append(QJsonDocument(entry).toJson(QJsonDocument::Compact), &error))
+        journalBroken(error);
+}
+
+void MatchSession::journalBroken(const QString &error)
+{
+    m_journalFailed = true;
+    emit journalFailed(error);
+}
+
+MatchJournal::Found MatchSession::findLastJournal() const
+{
+    return m_journal->read();
+}
+
+void MatchSession::keepLastJournalAside()
+{
+    m_journal->keepAside();
+}
+
+bool MatchSession::resume(const MatchJournal::Found &found, QString *problem)
+{
+    if (!replay(found.header, found.entries, problem))
+        return false;
+    QString error;
+    if (!m_journal->resume(found.usableLength, &error))
+        journalBroken(error);
+    emit changed(m_s);
+    return true;
+}
+
+bool MatchSession::replay(const QByteArray &headerLine, const QList<QByteArray> &entries, QString *problem)
+{
+    const MatchSnapshot fresh = [this] {
+        MatchSnapshot s;
+        s.name1 = m_s.name1;
+        s.name2 = m_s.name2;
+        s.clockText = m_s.clockText;
+        return s;
+    }();
+    const auto refuse = [&](const QString &why) {
+        m_s = fresh;
+        m_undo.clear();
+        m_redo.clear();
+        if (problem)
+            *problem = why;
+        return false;
+    };
+
+    m_s = fresh;
+    m_undo.clear();
+    m_redo.clear();
+    m_skipped = 0;
+    const QJsonArray names = QJsonDocument::fromJson(headerLine).object().value(QLatin1String("names")).toArray();
+    if (names.size() == 2) {
+        m_s.name1 = names.at(0).toString();
+        m_s.name2 = names.at(1).toString();
+    }
+
+    static const QStringList known{QStringLiteral("point"), QStringLiteral("timeout"), QStringLiteral("serve"),
+                                   QStringLiteral("side"), QStringLiteral("set"), QStringLiteral("won"),
+                                   QStringLiteral("reset"), QStringLiteral("countdown"),
+                                   QStringLiteral("countdown-end"), QStringLiteral("names"),
+                                   QStringLiteral("undo"), QStringLiteral("redo")};
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const int line = int(i) + 2; // the header is line 1
+        const QJsonObject entry = QJsonDocument::fromJson(entries.at(i)).object();
+        const Command c = Command::fromJson(entry);
+        if (c.name == QLatin1String("end"))
+            continue;
+        if (!known.contains(c.name)) {
+            ++m_skipped; // from a later version of the program; it changed nothing we know of
+            continue;
+        }
+        MatchSnapshot recorded;
+        QString why;
+        if (!decode(entry.value(QLatin1String("s")).toObject(), &recorded, &why))
+            return refuse(QStringLiteral("Zeile %1: %2").arg(line).arg(why));
+        if ((c.name == QLatin1String("undo") && m_undo.isEmpty())
+            || (c.name == QLatin1String("redo") && m_redo.isEmpty()))
+            return refuse(QStringLiteral("Zeile %1: nichts zurückzunehmen").arg(line));
+        apply(c);
+        recorded.clockText = m_s.clockText;
+        if (!recorded.sameMatchAs(m_s) || recorded.state.TimeoutActive != m_s.state.TimeoutActive
+            || recorded.state.TimeoutStartTick != m_s.state.TimeoutStartTick)
+            return refuse(QStringLiteral("Zeile %1 passt nicht zu den Befehlen davor").arg(line));
+    }
+    return true;
+}
+
+void MatchSession::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_journal->finish();
+}
+
+// ---- the snapshot as a journal value ----
+
+QJsonObject MatchSession::encode(const MatchSnapshot &snapshot)
+{
+    const MatchState &s = snapshot.state;
+    return QJsonObject{
+        {QStringLiteral("points"), pair(s.Score1, s.Score2)},
+        {QStringLiteral("sets"), pair(s.Sets1, s.Sets2)},
+        {QStringLiteral("timeouts"), pair(s.Timeouts1, s.Timeouts2)},
+        {QStringLiteral("serve"), s.ServeSide},
+        {QStringLiteral("set"), s.SetNumber},
+        {QStringLiteral("tech"), pair(s.TechTimeout8Done, s.TechTimeout16Done)},
+        {QStringLiteral("countdown"), QJsonArray{s.TimeoutActive, qint64(s.TimeoutStartTick)}},
+        {QStringLiteral("names"), pair(snapshot.name1, snapshot.name2)},
+        {QStringLiteral("line"), snapshot.namesLine},
+        {QStringLiteral("swapped"), snapshot.sidesSwapped},
+        {QStringLiteral("setShown"), snapshot.setNumberSet},
+    };
+}
+
+bool MatchSession::decode(const QJsonObject &o, MatchSnapshot *snapshot, QString *problem)
+{
+    bool ok = true;
+    QString why;
+    const auto fail = [&](const QString &text) {
+        if (ok)
+            why = text;
+        ok = false;
+    };
+    const auto number = [&](const QJsonValue &v, int low, int high, const QString &what) {
+        if (!v.isDouble())
+            fail(QStringLiteral("%1 fehlt").arg(what));
+        const double d = v.toDouble();
+        if (d != double(qint64(d)) || d < low || d > high)
+            fail(QStringLiteral("unmöglicher Wert: %1 %2").arg(what).arg(d));
+        return int(qBound<double>(low, d, high));
+    };
+    const auto two = [&](const char *key, int low, int high, const QString &what, int *a, int *b) {
+        const QJsonArray arr = o.value(QLatin1String(key)).toArray();
+        if (arr.size() != 2)
+            fail(QStringLiteral("%1 fehlen").arg(what));
+        *a = number(arr.at(0), low, high, what);
+        *b = number(arr.at(1), low, high, what);
+    };
+    const auto flag = [&](const QJsonValue &v, const QString &what) {
+        if (!v.isBool())
+            fail(QStringLiteral("%1 fehlt").arg(what));
+        return v.toBool();
+    };
+
+    MatchSnapshot r;
+    MatchState &s = r.state;
+    two("points", 0, kMaxPoints, QStringLiteral("Punkte"), &s.Score1, &s.Score2);
+    two("sets", 0, 3, QStringLiteral("Gewinnsätze"), &s.Sets1, &s.Sets2);
+    two("timeouts", 0, 2, QStringLiteral("Auszeiten"), &s.Timeouts1, &s.Timeouts2);
+    s.ServeSide = number(o.value(QLatin1String("serve")), 0, 2, QStringLiteral("Aufschlag"));
+    s.SetNumber = number(o.value(QLatin1String("set")), 0, kMaxSetNumber, QStringLiteral("Satz"));
+    const QJsonArray tech = o.value(QLatin1String("tech")).toArray();
+    s.TechTimeout8Done = flag(tech.at(0), QStringLiteral("technische Auszeit"));
+    s.TechTimeout16Done = flag(tech.at(1), QStringLiteral("technische Auszeit"));
+    const QJsonArray countdown = o.value(QLatin1String("countdown")).toArray();
+    s.TimeoutActive = flag(countdown.at(0), QStringLiteral("Countdown"));
+    const double tick = countdown.at(1).toDouble(-1);
+    if (tick < 0 || tick > 4294967295.0 || tick != double(qint64(tick)))
+        fail(QStringLiteral("unmöglicher Wert: Countdown-Start %1").arg(tick));
+    s.TimeoutStartTick = std::uint32_t(qint64(tick));
+    const QJsonArray names = o.value(QLatin1String("names")).toArray();
+    if (names.size() != 2 || !names.at(0).isString() || !names.at(1).isString())
+        fail(QStringLiteral("Mannschaftsnamen fehlen"));
+    r.name1 = names.at(0).toString();
+    r.name2 = names.at(1).toString();
+    if (!o.value(QLatin1String("line")).isString())
+        fail(QStringLiteral("Namenszeile fehlt"));
+    r.namesLine = o.value(QLatin1String("line")).toString();
+    r.sidesSwapped = flag(o.value(QLatin1String("swapped")), QStringLiteral("Seitenwechsel"));
+    r.setNumberSet = flag(o.value(QLatin1String("setShown")), QStringLiteral("Satzanzeige"));
+
+    if (!ok) {
+        if (problem)
+            *problem = why;
+        return false;
+    }
+    *snapshot = r;
+    return true;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "match/MatchJournal.h"
+#include "match/MatchSnapshot.h"
+
+#include <QList>
+#include <QObject>
+#include <memory>
+
+class QJsonObject;
+
+// The match as one object: it holds the state, the team names as the match shows them and the
+// countdown, runs every match command, writes each one to the journal before it returns, keeps
+// the undo history and tells the views of every change with one signal.
+//
+// Commands take what they depend on as arguments (the highest set number, the tick count), so
+// that a journal replays to exactly the state the commands produced live.
+class MatchSession : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MatchSession(QObject *parent = nullptr);
+    ~MatchSession() override;
+
+    // Where the journal lives; empty: no journal. Set once, before the first command.
+    void setJournalFolder(const QString &folder);
+    MatchJournal *journal() const { return m_journal.get(); }
+
+    const MatchSnapshot &snapshot() const { return m_s; }
+    // The live values; commands change them through the session. A test may set up a position
+    // by writing them directly (such writes are neither journaled nor shown until the next change).
+    MatchState &state() { return m_s.state; }
+
+    // ---- match commands ----
+    // Point commands by Tag (1 left +1, 2 left -1, 3 right +1, 4 right -1). With the check, the
+    // technical-timeout rule runs; returns how many countdowns the caller must start.
+    int point(int tag, bool checkTechnicalTimeouts);
+    void timeout(int tag);
+    void serve();
+    void sideChange();
+    void nextSet(int maxSet);
+    void setWon(int tag, int maxSet);
+    // The reset after the operator confirmed it.
+    void reset();
+    void countdownStarted(std::uint32_t tick);
+    void countdownEnded();
+    // The team names as chosen or set elsewhere (team choice, settings). No undo step.
+    void setTeamNames(const QString &left, const QString &right);
+
+    // ---- taking commands back ----
+    bool canUndo() const { return !m_undo.isEmpty(); }
+    bool canRedo() const { return !m_redo.isEmpty(); }
+    bool undo();
+    bool redo();
+
+    // Not part of the match record: the text both clocks show.
+    void setClockText(const QString &text);
+
+    // ---- start and end ----
+    // The journal left by the last run (see MatchJournal::Found).
+    MatchJournal::Found findLastJournal() const;
+    // Replays an unfinished journal and goes on writing it. On a refusal the match stays fresh,
+    // `problem` says why, and the caller keeps the journal aside.
+    bool resume(const MatchJournal::Found &found, QString *problem);
+    // Puts the last journal aside; the next command starts a new one.
+    void keepLastJournalAside();
+    // The match was closed normally: the journal gets its end entry. Idempotent.
+    void finish();
+
+    // Replays journal entries on a fresh match without writing anything (the header gives the
+    // names the match started with). False, with the reason, for an entry that cannot be true.
+    bool replay(const QByteArray &header, const QList<QByteArray> &entries, QString *problem);
+    int skippedEntries() const { return m_skipped; }
+
+    // The snapshot as a journal value, and back with every value checked.
+    static QJsonObject encode(const MatchSnapshot &snapshot);
+    static bool decode(const QJsonObject &object, MatchSnapshot *snapshot, QString *problem);
+
+signals:
+    void changed(const MatchSnapshot &snapshot);
+    // The journal cannot be written; the match goes on without it. Emitted once.
+    void journalFailed(const QString &message);
+
+private:
+    struct Command;
+    // Applies a command to the match; returns the countdowns to start.
+    int apply(const Command &command);
+    int execute(const Command &command);
+    void openJournal();
+    void record(const Command &command);
+    void journalBroken(const QString &error);
+    void restore(const MatchSnapshot &from);
+    QByteArray header() const;
+
+    MatchSnapshot m_s;
+    QList<MatchSnapshot> m_undo;
+    QList<MatchSnapshot> m_redo;
+    std::unique_ptr<MatchJournal> m_journal;
+    bool m_journalFailed = false;
+    bool m_finished = false;
+    int m_skipped = 0;
+};

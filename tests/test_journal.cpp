@@ -1,0 +1,361 @@
+// The match session and its journal without any window: replaying a journal gives the match
+// the commands produced live, broken journals are refused, undo and redo take back anything.
+#include "match/MatchJournal.h"
+#include "match/MatchSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Runs a script of one-letter commands:
+// a/b point left/right (key, with the technical-timeout check), -/_ one point less left/right,
+// A/B point left/right by spin button, t/T timeout left/right, s serve, x side change,
+// n next set (MaxSet 3), w/W set won left/right, r reset, c countdown start, e countdown end,
+// N new team names, u undo, y redo.
+void play(MatchSession &m, const QString &script)
+{
+    for (const QChar ch : script) {
+        switch (ch.toLatin1()) {
+        case 'a': m.point(1, true); break;
+        case 'b': m.point(3, true); break;
+        case '-': m.point(2, true); break;
+        case '_': m.point(4, true); break;
+        case 'A': m.point(1, false); break;
+        case 'B': m.point(3, false); break;
+        case 't': m.timeout(1); break;
+        case 'T': m.timeout(2); break;
+        case 's': m.serve(); break;
+        case 'x': m.sideChange(); break;
+        case 'n': m.nextSet(3); break;
+        case 'w': m.setWon(1, 3); break;
+        case 'W': m.setWon(2, 3); break;
+        case 'r': m.reset(); break;
+        case 'c': m.countdownStarted(4000000000u); break;
+        case 'e': m.countdownEnded(); break;
+        case 'N': m.setTeamNames(QStringLiteral("SV Nord"), QStringLiteral("TSV Süd")); break;
+        case 'u': m.undo(); break;
+        case 'y': m.redo(); break;
+        default: QTest::qFail("bad script", __FILE__, __LINE__); break;
+        }
+    }
+}
+
+// Equal as far as a journal keeps it: the match, the names and the countdown.
+QString difference(const MatchSnapshot &a, const MatchSnapshot &b)
+{
+    if (!a.sameMatchAs(b) || a.state.TimeoutActive != b.state.TimeoutActive
+        || a.state.TimeoutStartTick != b.state.TimeoutStartTick)
+        return QString::fromUtf8(QJsonDocument(MatchSession::encode(a)).toJson(QJsonDocument::Compact)) + " vs "
+            + QString::fromUtf8(QJsonDocument(MatchSession::encode(b)).toJson(QJsonDocument::Compact));
+    return QString();
+}
+
+QString journalFile(const QTemporaryDir &dir)
+{
+    return dir.filePath(QStringLiteral("Spiel.journal"));
+}
+
+void writeFile(const QString &path, const QByteArray &bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
+{
+    QFile f(path);
+    QVERIFY(f.open(mode));
+    f.write(bytes);
+}
+
+QByteArray header(int version = MatchJournal::kVersion)
+{
+    return QByteArrayLiteral("{\"journal\":\"Brantelo match journal\",\"v\":") + QByteArray::number(version)
+        + QByteArrayLiteral(",\"names\":[\"HEIM\",\"GAST\"]}\n");
+}
+
+// A line as the program writes it, with any state the test wants in it.
+QByteArray entry(const char *command, int score1, int setNumber)
+{
+    MatchSnapshot s;
+    s.name1 = QStringLiteral("HEIM");
+    s.name2 = QStringLiteral("GAST");
+    s.state.Score1 = score1;
+    s.state.SetNumber = setNumber;
+    s.setNumberSet = setNumber != 0;
+    QJsonObject o = MatchSession::encode(s);
+    return QByteArrayLiteral("{\"c\":\"") + command + QByteArrayLiteral("\",\"tag\":1,\"check\":true,\"s\":")
+        + QJsonDocument(o).toJson(QJsonDocument::Compact) + "}\n";
+}
+
+} // namespace
+
+class TestJournal : public QObject
+{
+    Q_OBJECT
+private slots:
+    void replayGivesTheLiveMatch_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QByteArray>("tamper"); // "cut": half a line at the end; "unknown": a command from elsewhere
+        const QString set = QStringLiteral("aababbbaabsbbaaaaabbbaat");
+        QTest::newRow("a set with a technical timeout") << set + QStringLiteral("ce") << QByteArray();
+        QTest::newRow("whole sets with side changes")
+            << set + QStringLiteral("wxsaab") + set + QStringLiteral("Wx") + set << QByteArray();
+        QTest::newRow("corrections and spin buttons")
+            << QStringLiteral("aaa--_-_bbAAB") + QStringLiteral("aaaaaaa-a") << QByteArray();
+        QTest::newRow("resets") << set + QStringLiteral("rst") + set + QStringLiteral("wr") << QByteArray();
+        QTest::newRow("undo and redo") << set + QStringLiteral("xuuuyyTrubbuy") << QByteArray();
+        QTest::newRow("names changed during the match") << QStringLiteral("aabNxab") << QByteArray();
+        QTest::newRow("countdown still running") << QStringLiteral("aaaaaaaac") << QByteArray();
+        QTest::newRow("cut last line") << set + QStringLiteral("xw") << QByteArray("cut");
+        QTest::newRow("unknown command") << set + QStringLiteral("xw") << QByteArray("unknown");
+    }
+    void replayGivesTheLiveMatch()
+    {
+        QFETCH(QString, script);
+        QFETCH(QByteArray, tamper);
+        QTemporaryDir dir;
+        MatchSnapshot live;
+        {
+            MatchSession m;
+            m.setJournalFolder(dir.path());
+            m.setTeamNames(QStringLiteral("HEIM"), QStringLiteral("GAST"));
+            play(m, script);
+            live = m.snapshot();
+        } // not finished: as after a crash
+
+        if (tamper == "cut") {
+            writeFile(journalFile(dir), "{\"c\":\"point\",\"tag\":1,\"ch", QIODevice::Append);
+        } else if (tamper == "unknown") {
+            QFile f(journalFile(dir));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QList<QByteArray> lines = f.readAll().split('\n');
+            f.close();
+            lines.insert(3, QByteArrayLiteral("{\"c\":\"fanfare\",\"loud\":true}"));
+            writeFile(journalFile(dir), lines.join('\n'));
+        }
+
+        MatchSession resumed;
+        resumed.setJournalFolder(dir.path());
+        resumed.setTeamNames(QStringLiteral("other"), QStringLiteral("names"));
+        const MatchJournal::Found found = resumed.findLastJournal();
+        QCOMPARE(found.kind, MatchJournal::Found::Unfinished);
+        QCOMPARE(found.cutLineSkipped, tamper == "cut");
+        QString problem;
+        QVERIFY2(resumed.resume(found, &problem), qPrintable(problem));
+        QCOMPARE(resumed.skippedEntries(), tamper == "unknown" ? 1 : 0);
+        QCOMPARE(difference(resumed.snapshot(), live), QString());
+
+        // The journal goes on where it stopped (a cut line cut off), and it replays again.
+        play(resumed, QStringLiteral("bx"));
+        const MatchSnapshot later = resumed.snapshot();
+        MatchSession third;
+        third.setJournalFolder(dir.path());
+        QVERIFY2(third.resume(third.findLastJournal(), &problem), qPrintable(problem));
+        QCOMPARE(difference(third.snapshot(), later), QString());
+
+        // The undo history came back with it: everything can be taken back.
+        while (third.undo()) {
+        }
+        QCOMPARE(third.snapshot().state.Score1, 0);
+        QCOMPARE(third.snapshot().state.Sets2, 0);
+        QCOMPARE(third.snapshot().state.SetNumber, 0);
+        QVERIFY(!third.snapshot().sidesSwapped);
+    }
+
+    void badJournalsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("points -5") << header() + entry("point", -5, 0) << "Zeile 2: unmöglicher Wert: Punkte -5";
+        QTest::newRow("set 99") << header() + entry("set", 0, 99) << "Zeile 2: unmöglicher Wert: Satz 99";
+        QTest::newRow("a state the commands cannot give")
+            << header() + entry("point", 1, 0) + entry("point", 7, 0) << "Zeile 3 passt nicht zu den Befehlen davor";
+        QTest::newRow("state missing") << header() + QByteArray("{\"c\":\"serve\"}\n") << "Zeile 2: Punkte fehlen";
+        QTest::newRow("undo with nothing to take back")
+            << header() + entry("undo", 0, 0) << "Zeile 2: nichts zurückzunehmen";
+    }
+    void badJournalsAreRefused()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        writeFile(journalFile(dir), content);
+        MatchSession m;
+        m.setJournalFolder(dir.path());
+        const MatchJournal::Found found = m.findLastJournal();
+        QCOMPARE(found.kind, MatchJournal::Found::Unfinished);
+        QString problem;
+        QVERIFY(!m.resume(found, &problem));
+        QTEST(problem, "problem");
+        QCOMPARE(difference(m.snapshot(), MatchSnapshot()), QString());
+        QVERIFY(!m.canUndo());
+    }
+
+    void unreadableFilesAreNoJournal_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("problem");
+        QByteArray noise(64 * 1024, Qt::Uninitialized);
+        QRandomGenerator gen(12);
+        for (char &c : noise)
+            c = char(gen.bounded(256));
+        QTest::newRow("random bytes") << noise << "die Datei ist kein Spielprotokoll";
+        QTest::newRow("another version") << header(7) + entry("point", 1, 0) << "das Protokoll stammt von einer anderen Programmversion (7)";
+        QTest::newRow("damaged line in the middle")
+            << header() + QByteArray("{\"c\":\"po\x01\n") + entry("point", 1, 0) << "Zeile 2 ist beschädigt";
+        QTest::newRow("no whole line") << QByteArray("{\"journal\":") << "die Datei enthält keine ganze Zeile";
+    }
+    void unreadableFilesAreNoJournal()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        writeFile(journalFile(dir), content);
+        MatchJournal journal(dir.path());
+        const MatchJournal::Found found = journal.read();
+        QCOMPARE(found.kind, MatchJournal::Found::Refused);
+        QTEST(found.problem, "problem");
+        // Kept aside: the next start finds nothing, the file is still there to look at.
+        QVERIFY(!journal.keepAside().isEmpty());
+        QCOMPARE(journal.read().kind, MatchJournal::Found::None);
+        QCOMPARE(QDir(dir.path()).entryList({"Spiel-*.journal"}).size(), 1);
+    }
+
+    void hugeFileIsNotRead()
+    {
+        QTemporaryDir dir;
+        QFile f(journalFile(dir));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(header());
+        QVERIFY(f.resize(100 * 1024 * 1024));
+        f.close();
+        QElapsedTimer timer;
+        timer.start();
+        const MatchJournal::Found found = MatchJournal(dir.path()).read();
+        QCOMPARE(found.kind, MatchJournal::Found::Refused);
+        QVERIFY(found.problem.contains(QStringLiteral("zu groß")));
+        QVERIFY2(timer.elapsed() < 100, "the size alone refuses it");
+    }
+
+    void finishedJournalOffersNothing()
+    {
+        QTemporaryDir dir;
+        {
+            MatchSession m;
+            m.setJournalFolder(dir.path());
+            play(m, QStringLiteral("aab"));
+            m.finish();
+            m.point(1, true); // after the end nothing more is written
+        }
+        QCOMPARE(MatchJournal(dir.path()).read().kind, MatchJournal::Found::Finished);
+    }
+
+    void noCommandWritesNoJournal()
+    {
+        QTemporaryDir dir;
+        MatchSession m;
+        m.setJournalFolder(dir.path());
+        m.setTeamNames(QStringLiteral("A"), QStringLiteral("B"));
+        m.setClockText(QStringLiteral("12:00"));
+        m.finish();
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    void everyEntryIsOnDiskWhenTheCommandReturns()
+    {
+        QTemporaryDir dir;
+        MatchSession m;
+        m.setJournalFolder(dir.path());
+        for (int i = 1; i <= 3; ++i) {
+            m.point(3, true);
+            // Another reader sees the entry at once: nothing waits in a buffer.
+            const MatchJournal::Found found = MatchJournal(dir.path()).read();
+            QCOMPARE(found.entries.size(), i);
+        }
+    }
+
+    void unwritableJournalLetsTheMatchGoOn_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("folder cannot be made") << "folder";
+        QTest::newRow("disk full") << "full";
+    }
+    void unwritableJournalLetsTheMatchGoOn()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        QString folder = dir.filePath(QStringLiteral("data"));
+        if (how == "folder") {
+            writeFile(folder, "a file where the folder should be"); // (tests run as root: modes do not stop it)
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            if (!QFile::exists(QStringLiteral("/dev/full")))
+                QSKIP("no /dev/full here");
+            QVERIFY(QFile::link(QStringLiteral("/dev/full"), folder + QStringLiteral("/Spiel.journal")));
+        }
+        MatchSession m;
+        m.setJournalFolder(folder);
+        QSignalSpy failed(&m, &MatchSession::journalFailed);
+        play(m, QStringLiteral("aabbu"));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(!failed.first().first().toString().isEmpty());
+        QCOMPARE(m.snapshot().state.Score1, 2);
+        QCOMPARE(m.snapshot().state.Score2, 1);
+    }
+
+    void undoAndRedo()
+    {
+        MatchSession m;
+        m.setTeamNames(QStringLiteral("HEIM"), QStringLiteral("GAST"));
+        QVERIFY(!m.undo());
+        play(m, QStringLiteral("aaaaaaaa")); // the eighth point marks the technical timeout
+        m.countdownStarted(500);
+        QVERIFY(m.snapshot().state.TechTimeout8Done);
+        play(m, QStringLiteral("u"));
+        QCOMPARE(m.snapshot().state.Score1, 7);
+        QVERIFY(!m.snapshot().state.TechTimeout8Done);
+        QVERIFY(m.snapshot().state.TimeoutActive); // the countdown runs on its own time
+        play(m, QStringLiteral("y"));
+        QCOMPARE(m.snapshot().state.Score1, 8);
+
+        // A command that changes nothing is no step: one undo takes back the side change.
+        play(m, QStringLiteral("sx--"));
+        QCOMPARE(m.snapshot().name1, QStringLiteral("GAST"));
+        QCOMPARE(m.snapshot().namesLine, QStringLiteral("GAST - HEIM"));
+        QCOMPARE(m.snapshot().state.ServeSide, 2);
+        play(m, QStringLiteral("u"));
+        QCOMPARE(m.snapshot().name1, QStringLiteral("HEIM"));
+        QCOMPARE(m.snapshot().state.ServeSide, 1);
+        QCOMPARE(m.snapshot().state.Score1, 8);
+
+        // A new command drops what could be redone; a confirmed reset is taken back whole.
+        play(m, QStringLiteral("twbr"));
+        QVERIFY(!m.canRedo());
+        QCOMPARE(m.snapshot().state.Sets1, 0);
+        play(m, QStringLiteral("u"));
+        QCOMPARE(m.snapshot().state.Sets1, 1);
+        QCOMPARE(m.snapshot().state.Score2, 1);
+        QCOMPARE(m.snapshot().state.SetNumber, 1);
+        while (m.undo()) {
+        }
+        MatchSnapshot fresh;
+        fresh.name1 = QStringLiteral("HEIM");
+        fresh.name2 = QStringLiteral("GAST");
+        QVERIFY(m.snapshot().sameMatchAs(fresh));
+    }
+
+    void oneChangeSignalPerCommand()
+    {
+        MatchSession m;
+        QSignalSpy changed(&m, &MatchSession::changed);
+        play(m, QStringLiteral("axw"));
+        QCOMPARE(changed.size(), 3);
+        // Points, sides and the set won all in the last snapshot: 1:0 swapped to 0:1, then cleared.
+        const MatchSnapshot last = changed.last().first().value<MatchSnapshot>();
+        QCOMPARE(last.state.Sets1, 1);
+        QCOMPARE(last.state.Score1 + last.state.Score2, 0);
+        QVERIFY(last.sidesSwapped);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJournal)
+#include "test_journal.moc"
