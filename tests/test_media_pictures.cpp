@@ -5,6 +5,7 @@
 #include "media/PictureTransitionView.h"
 #include "support/ConsoleWindows.h"
 #include "support/FakeServices.h"
+#include "support/TestFiles.h"
 #include "toolkit/TImage.h"
 
 #include <QBuffer>
@@ -32,21 +33,7 @@ QImage filled(QColor colour, QSize size = QSize(64, 48))
     return image;
 }
 
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // A colour JPEG of about 50 megapixels, made once per run (never committed): red on the
 // left half, blue on the right.
@@ -221,7 +208,7 @@ void TestMediaPictures::damagedAndHugePictures()
     const QString path = huge ? hugeJpeg(m_dir.path()) : m_dir.filePath(file);
     QVERIFY(!path.isEmpty());
     if (!huge)
-        writeBytes(path, bytes);
+        QVERIFY(writeBytes(path, bytes));
 
     std::unique_ptr<PictureTransitionView> view(makeView());
     QSignalSpy failed(view.get(), &PictureTransitionView::loadFailed);
@@ -270,7 +257,7 @@ void TestMediaPictures::hugeLogoDecodedAtLogoSize()
         image.fill(Qt::red);
         QPainter(&image).fillRect(QRect(image.width() / 2, 0, image.width() / 2, image.height()), Qt::blue);
         QVERIFY(image.save(team + QStringLiteral("/HEIM.bmp")));
-        writeBytes(team + QStringLiteral("/1 A.jpg"), encoded(filled(Qt::red), "jpeg"));
+        QVERIFY(writeBytes(team + QStringLiteral("/1 A.jpg"), encoded(filled(Qt::red), "jpeg")));
     });
     QDir(w.t.exeDir + QStringLiteral("/Teams")).removeRecursively();
     for (const QImage &logo : {w.c().Image1->picture(), w.b().Image1->picture()}) {

@@ -3,6 +3,7 @@
 #include "platform/ProgramIcon.h"
 #include "platform/SoundPlayer.h"
 #include "platform/TickSource.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -28,14 +29,6 @@ QImage testPattern(int w, int h)
     return image;
 }
 
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {

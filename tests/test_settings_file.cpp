@@ -1,6 +1,7 @@
 // The settings file: values kept as a person can read them, atomic replacement, and damaged
 // files that neither crash the program nor get lost.
 #include "platform/JsonSettingsStore.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,19 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool throwsOnInteger(const SettingsStore &store, const QString &name)
 {
@@ -94,7 +82,7 @@ private slots:
         QCOMPARE(again.readInteger(QStringLiteral("L")), 2147483647);
 
         // One indented object: numbers as JSON numbers, strings as JSON strings.
-        const QByteArray bytes = readFile(path);
+        const QByteArray bytes = readBytes(path);
         QVERIFY(bytes.contains("\n    \"Monitor\": -1"));
         const QJsonObject object = QJsonDocument::fromJson(bytes).object();
         QVERIFY(object.value(QStringLiteral("Monitor")).isDouble());
@@ -122,7 +110,7 @@ private slots:
         QFETCH(bool, asInteger);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Brantelo.json"));
-        writeFile(path, json);
+        QVERIFY(writeBytes(path, json));
         JsonSettingsStore store(path);
         QVERIFY(store.exists());
         QVERIFY(asInteger ? throwsOnInteger(store, name) : throwsOnString(store, name));
@@ -146,14 +134,14 @@ private slots:
         QFETCH(bool, readsAsKey);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Brantelo.json"));
-        writeFile(path, content);
+        QVERIFY(writeBytes(path, content));
         JsonSettingsStore store(path);
         QCOMPARE(store.exists(), readsAsKey);
         if (readsAsKey)
             QVERIFY(throwsOnInteger(store, QStringLiteral("Monitor")));
         store.writeInteger(QStringLiteral("Monitor"), 0);
         QVERIFY(store.save(nullptr));
-        QCOMPARE(readFile(path + QStringLiteral(".damaged")), content);
+        QCOMPARE(readBytes(path + QStringLiteral(".damaged")), content);
         QCOMPARE(JsonSettingsStore(path).readInteger(QStringLiteral("Monitor")), 0);
     }
 
@@ -161,7 +149,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Brantelo.json"));
-        writeFile(path, "{\"Monitor\": 1}");
+        QVERIFY(writeBytes(path, "{\"Monitor\": 1}"));
         JsonSettingsStore store(path);
         store.writeInteger(QStringLiteral("Monitor"), 2);
         // A folder nobody may write into; root needs the immutable flag for that.
@@ -179,7 +167,7 @@ private slots:
         QVERIFY(!saved);
         QVERIFY2(error.startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ")), qPrintable(error));
         QVERIFY(error.size() > path.size() + 3);
-        QCOMPARE(readFile(path), QByteArray("{\"Monitor\": 1}"));
+        QCOMPARE(readBytes(path), QByteArray("{\"Monitor\": 1}"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Brantelo.json")});
     }
 
@@ -187,7 +175,7 @@ private slots:
     {
         // Works as root too: the folder cannot be made where a file stands.
         QTemporaryDir dir;
-        writeFile(dir.filePath(QStringLiteral("Quorvane")), "a file");
+        QVERIFY(writeBytes(dir.filePath(QStringLiteral("Quorvane")), "a file"));
         JsonSettingsStore store(dir.filePath(QStringLiteral("Quorvane/Brantelo.json")));
         store.writeString(QStringLiteral("Title"), QStringLiteral("x"));
         QString error;
