@@ -1,6 +1,7 @@
 #include "platform/JsonSettingsStore.h"
 
 #include "platform/FolderSync.h"
+#include "platform/KeptCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,11 +92,9 @@ bool JsonSettingsStore::save(QString *error)
         return fail(QStringLiteral("Der Ordner kann nicht angelegt werden."));
     if (m_damaged && QFileInfo::exists(m_path)) {
         // What the operator had stays readable beside the new file.
-        const QString kept = m_path + QStringLiteral(".damaged");
-        QFile::remove(kept);
-        QFile old(m_path);
-        if (!old.copy(kept))
-            return fail(old.errorString());
+        QString reason;
+        if (!keepCopy(m_path, m_path + QStringLiteral(".damaged"), reason))
+            return fail(reason);
     }
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))

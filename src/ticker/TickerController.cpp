@@ -2,7 +2,7 @@
 
 #include "controls/TLabel3D.h"
 #include "controls/TRunLabel.h"
-#include "platform/FolderSync.h"
+#include "platform/KeptCopy.h"
 #include "platform/LineListCodec.h"
 #include "platform/Prompts.h"
 #include "ticker/CyclicSwitchPictures.h"
@@ -11,9 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -194,20 +192,12 @@ bool TickerController::writeDefaultFile(QString &message)
     // The list holds only the part before a NUL: the whole old file is kept beside it first.
     if (m_defaultFileCut && QFileInfo::exists(path)) {
         const QString backup = path + QStringLiteral(".bak");
-        QFile old(path);
-        QSaveFile copy(backup);
-        bool kept = old.open(QIODevice::ReadOnly);
-        const QByteArray bytes = kept ? old.readAll() : QByteArray();
-        if (!kept || old.error() != QFileDevice::NoError) {
-            message = cannotOpenMessage(path, old.errorString());
+        bool readFailed = false;
+        QString reason;
+        if (!keepCopy(path, backup, reason, &readFailed)) {
+            message = readFailed ? cannotOpenMessage(path, reason) : cannotCreateMessage(backup, reason);
             return false;
         }
-        kept = copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() && copy.commit();
-        if (!kept) {
-            message = cannotCreateMessage(backup, copy.errorString());
-            return false;
-        }
-        syncParentFolder(backup);
     }
     if (!LineListCodec::writeFile(path, lines(), error)) {
         message = cannotCreateMessage(path, error);
