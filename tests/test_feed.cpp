@@ -3,6 +3,7 @@
 // the console's commands change the match.
 #include "app/TFormCtrl.h"
 #include "controls/TLabel3D.h"
+#include "feed/FeedContent.h"
 #include "feed/FeedHub.h"
 #include "feed/FeedServer.h"
 #include "support/ConsoleWindows.h"
@@ -211,8 +212,10 @@ private slots:
         QImage wide(2000, 500, QImage::Format_RGB32);
         wide.fill(Qt::red);
         f.w.b().Image1->setPicture(wide);
+        f.c().feedHub()->flush();
         FeedClient client(f.port());
-        QTRY_COMPARE(client.messages.size(), 1);
+        QTRY_VERIFY(!client.messages.isEmpty()
+                    && at(client.last(), QStringLiteral("seq")).toInteger() == qint64(f.c().feedHub()->sequence()));
         const QString url = at(client.last(), QStringLiteral("left.logo")).toString();
         QVERIFY2(url.startsWith(QLatin1String("/api/logo/left?v=")), qPrintable(url));
 
@@ -222,7 +225,7 @@ private slots:
         QCOMPARE(logo.type, QByteArray("image/png"));
         const QImage served = QImage::fromData(logo.body, "png");
         // Scaled to the served size, proportions kept.
-        QCOMPARE(served.size(), QSize(FeedHub::kMaxLogoEdge, FeedHub::kMaxLogoEdge / 4));
+        QCOMPARE(served.size(), QSize(FeedContent::kMaxLogoEdge, FeedContent::kMaxLogoEdge / 4));
         QCOMPARE(served.pixelColor(10, 10), QColor(Qt::red));
 
         // A side change swaps the scoreboard's logos: the feed's swap with them.

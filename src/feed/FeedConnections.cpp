@@ -24,8 +24,8 @@ private:
     QTcpSocket *m_socket; // a key only, never used: it is being destroyed
 };
 
-FeedConnections::FeedConnections(const Limits &limits, QObject *parent)
-    : QTcpServer(parent), m_limits(limits)
+FeedConnections::FeedConnections(const Limits &limits, std::atomic<int> *count, QObject *parent)
+    : QTcpServer(parent), m_limits(limits), m_count(count)
 {
     m_clock.start();
     m_sweep.setInterval(qBound(10, m_limits.idleMs / 4, 1000));
@@ -46,7 +46,10 @@ void FeedConnections::incomingConnection(qintptr descriptor)
     }
     // A request past the limit stops being read: the HTTP server's buffer stays small.
     socket->setReadBufferSize(m_limits.maxRequestBytes);
+    // Each message goes out at once instead of waiting for the previous one's acknowledgement.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_connections.insert(socket, Connection{0, m_clock.elapsed(), false});
+    counted();
     new FeedConnectionToken(this, socket);
     // Connected before the HTTP server's own handler, so the count runs before it reads.
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { received(socket); });

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QTcpServer>
 #include <QTimer>
+#include <atomic>
 
 class QTcpSocket;
 
@@ -24,7 +25,8 @@ public:
         int idleMs = 15000;
     };
 
-    explicit FeedConnections(const Limits &limits, QObject *parent = nullptr);
+    // `count` (optional) mirrors the number of open connections for other threads.
+    explicit FeedConnections(const Limits &limits, std::atomic<int> *count = nullptr, QObject *parent = nullptr);
 
     // Open connections, HTTP and WebSocket alike.
     int clientCount() const { return int(m_connections.size()); }
@@ -47,11 +49,21 @@ private:
 
     void refuse(qintptr descriptor);
     void received(QTcpSocket *socket);
-    void forget(QTcpSocket *socket) { m_connections.remove(socket); }
+    void forget(QTcpSocket *socket)
+    {
+        m_connections.remove(socket);
+        counted();
+    }
+    void counted()
+    {
+        if (m_count)
+            *m_count = int(m_connections.size());
+    }
     void dropSilent();
 
     Limits m_limits;
     QHash<QTcpSocket *, Connection> m_connections;
+    std::atomic<int> *m_count;
     QElapsedTimer m_clock;
     QTimer m_sweep;
 };

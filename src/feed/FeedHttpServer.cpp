@@ -1,7 +1,7 @@
 #include "feed/FeedHttpServer.h"
 
 #include "feed/FeedConnections.h"
-#include "feed/FeedHub.h"
+#include "feed/FeedContent.h"
 
 #include <QFile>
 #include <QHttpServerRequest>
@@ -39,8 +39,8 @@ bool isUpgrade(const QHttpServerRequest &request)
 
 } // namespace
 
-FeedHttpServer::FeedHttpServer(FeedHub *hub, FeedConnections *connections, QObject *parent)
-    : QAbstractHttpServer(parent), m_hub(hub), m_connections(connections)
+FeedHttpServer::FeedHttpServer(FeedContent *content, FeedConnections *connections, QObject *parent)
+    : QAbstractHttpServer(parent), m_content(content), m_connections(connections)
 {
 }
 
@@ -69,13 +69,13 @@ bool FeedHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
     }
     if (path == QLatin1String("/api/state")) {
         // Other pages (a stream layout of one's own) may read the score too; nothing can change it.
-        responder.write(m_hub->json(),
+        responder.write(m_content->json(),
                         {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}, {"Access-Control-Allow-Origin", "*"}},
                         Status::Ok);
         return true;
     }
     if (path == QLatin1String("/api/logo/left") || path == QLatin1String("/api/logo/right")) {
-        const QByteArray png = m_hub->logoPng(path.endsWith(QLatin1String("left")) ? 1 : 2);
+        const QByteArray png = m_content->logoPng(path.endsWith(QLatin1String("left")) ? 1 : 2);
         if (png.isEmpty())
             send(QByteArray(), "text/plain", Status::NotFound);
         else

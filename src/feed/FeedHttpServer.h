@@ -3,7 +3,7 @@
 #include <QAbstractHttpServer>
 
 class FeedConnections;
-class FeedHub;
+class FeedContent;
 
 // Answers the feed's HTTP requests from a fixed table of paths: the state as JSON, the two
 // logos, the built-in pages and their script. Only GET; every other method gets 405, every
@@ -13,13 +13,13 @@ class FeedHttpServer : public QAbstractHttpServer
 {
     Q_OBJECT
 public:
-    FeedHttpServer(FeedHub *hub, FeedConnections *connections, QObject *parent = nullptr);
+    FeedHttpServer(FeedContent *content, FeedConnections *connections, QObject *parent = nullptr);
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
-    FeedHub *m_hub;
+    FeedContent *m_content;
     FeedConnections *m_connections;
 };

@@ -1,8 +1,5 @@
 #include "feed/FeedHub.h"
 
-#include <QBuffer>
-#include <QImageWriter>
-
 FeedHub::FeedHub(QObject *parent)
     : QObject(parent)
 {
@@ -63,27 +60,9 @@ void FeedHub::setLogo(int side, const QImage &logo)
     if (m_logo[i].cacheKey() == logo.cacheKey())
         return;
     m_logo[i] = logo;
-    m_png[i].clear();
     m_view.logoVersion[i] = logo.isNull() ? 0 : ++m_logoCounter;
+    emit logoChanged(side, logo);
     changed();
-}
-
-QByteArray FeedHub::logoPng(int side)
-{
-    if (side != 1 && side != 2)
-        return {};
-    const std::size_t i = std::size_t(side - 1);
-    if (m_png[i].isEmpty() && !m_logo[i].isNull()) {
-        QImage image = m_logo[i];
-        if (image.width() > kMaxLogoEdge || image.height() > kMaxLogoEdge)
-            image = image.scaled(kMaxLogoEdge, kMaxLogoEdge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        QBuffer buffer(&m_png[i]);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "png");
-        if (!writer.write(image))
-            m_png[i].clear();
-    }
-    return m_png[i];
 }
 
 void FeedHub::changed()

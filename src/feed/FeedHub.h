@@ -20,8 +20,6 @@ class FeedHub : public QObject
     Q_OBJECT
 public:
     static constexpr int kFrameMs = 16;
-    // Logos are served at most this large (longer edge), so a huge picture costs little.
-    static constexpr int kMaxLogoEdge = 512;
 
     explicit FeedHub(QObject *parent = nullptr);
 
@@ -40,8 +38,8 @@ public:
     // The last published message and its sequence number.
     const QByteArray &json() const { return m_json; }
     quint64 sequence() const { return m_sequence; }
-    // The logo a side shows as PNG, empty for none; encoded once per logo.
-    QByteArray logoPng(int side);
+    // The logo a side shows (side 1 left, 2 right).
+    QImage logo(int side) const { return side == 1 || side == 2 ? m_logo[std::size_t(side - 1)] : QImage(); }
 
     // Publishes what is pending now (the timer's work).
     void flush();
@@ -49,13 +47,14 @@ public:
 signals:
     // A new message; the same bytes go to every client.
     void published(const QByteArray &json);
+    // A side's logo changed (sent before the message that names its new version).
+    void logoChanged(int side, const QImage &logo);
 
 private:
     void changed();
 
     FeedView m_view;
     std::array<QImage, 2> m_logo;
-    std::array<QByteArray, 2> m_png;
     int m_logoCounter = 0;
     QByteArray m_json;
     quint64 m_sequence = 0;

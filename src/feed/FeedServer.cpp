@@ -1,10 +1,10 @@
 #include "feed/FeedServer.h"
 
-#include "feed/FeedHttpServer.h"
 #include "feed/FeedHub.h"
+#include "feed/FeedNetwork.h"
 
 #include <QNetworkInterface>
-#include <QWebSocket>
+#include <QThread>
 
 static void initFeedResources()
 {
@@ -15,50 +15,67 @@ FeedServer::FeedServer(FeedHub *hub, QObject *parent)
     : QObject(parent), m_hub(hub)
 {
     initFeedResources();
-    connect(m_hub, &FeedHub::published, this, &FeedServer::publish);
 }
 
 FeedServer::~FeedServer()
 {
     stop();
+    if (m_thread) {
+        m_thread->quit();
+        m_thread->wait();
+    }
 }
 
 bool FeedServer::start(quint16 port, bool lan, QString *error)
 {
     stop();
-    auto *connections = new FeedConnections(m_limits);
-    if (!connections->listen(lan ? QHostAddress::Any : QHostAddress::LocalHost, port)) {
+    if (!m_hub)
+        return false;
+    if (!m_thread) {
+        m_thread = new QThread(this);
+        m_thread->setObjectName(QStringLiteral("feed"));
+        m_thread->start();
+    }
+    m_hub->setActive(true);
+    m_network = new FeedNetwork(m_limits);
+    m_network->moveToThread(m_thread);
+    // Queued: the hub lives on this thread, the network on its own.
+    connect(m_hub, &FeedHub::published, m_network, &FeedNetwork::publish);
+    connect(m_hub, &FeedHub::logoChanged, m_network, &FeedNetwork::setLogo);
+    quint16 listening = 0;
+    QString reason;
+    const QByteArray json = m_hub->json();
+    const QImage left = m_hub->logo(1);
+    const QImage right = m_hub->logo(2);
+    // Blocking: the operator's command waits for the answer (port or reason), nothing else.
+    QMetaObject::invokeMethod(m_network, [&] {
+        m_network->setLogo(1, left);
+        m_network->setLogo(2, right);
+        listening = m_network->listen(port, lan, json, &reason);
+    }, Qt::BlockingQueuedConnection);
+    if (listening == 0) {
         if (error)
-            *error = connections->errorString();
-        delete connections;
+            *error = reason;
+        stop();
         return false;
     }
-    m_connections = connections;
-    m_http = new FeedHttpServer(m_hub, connections, this);
-    m_http->bind(connections);
-    connect(m_http, &FeedHttpServer::newWebSocketConnection, this, &FeedServer::acceptWebSockets);
-    m_port = connections->serverPort();
+    m_port = listening;
     m_lan = lan;
-    m_hub->setActive(true);
-    m_message = QString::fromUtf8(m_hub->json());
-    m_messageBytes = m_hub->json().size();
     return true;
 }
 
 void FeedServer::stop()
 {
-    if (!m_http)
-        return;
-    m_hub->setActive(false);
-    // The WebSockets first: they point at sockets the HTTP server owns.
-    const QList<QWebSocket *> sockets = std::exchange(m_sockets, {});
-    for (QWebSocket *socket : sockets) {
-        socket->disconnect(this);
-        socket->abort();
-        delete socket;
+    if (m_hub) {
+        m_hub->setActive(false);
+        if (m_network)
+            disconnect(m_hub, nullptr, m_network, nullptr);
     }
-    delete std::exchange(m_http, nullptr);
-    m_connections = nullptr;
+    if (!m_network)
+        return;
+    FeedNetwork *network = std::exchange(m_network, nullptr);
+    // Its sockets belong to the feed's thread: closed and deleted there.
+    QMetaObject::invokeMethod(network, [network] { delete network; }, Qt::BlockingQueuedConnection);
     m_port = 0;
 }
 
@@ -85,48 +102,10 @@ QUrl FeedServer::overlayUrl() const
 
 int FeedServer::clientCount() const
 {
-    return m_connections ? m_connections->clientCount() : 0;
+    return m_network ? m_network->clientCount() : 0;
 }
 
-void FeedServer::acceptWebSockets()
+int FeedServer::webSocketCount() const
 {
-    while (m_http && m_http->hasPendingWebSocketConnections()) {
-        QWebSocket *socket = m_http->nextPendingWebSocketConnection().release();
-        if (!socket)
-            break;
-        socket->setParent(this);
-        socket->setMaxAllowedIncomingFrameSize(kMaxIncomingMessage);
-        socket->setMaxAllowedIncomingMessageSize(kMaxIncomingMessage);
-        m_sockets.append(socket);
-        connect(socket, &QWebSocket::disconnected, this, [this, socket] { drop(socket); });
-        send(socket);
-    }
-}
-
-void FeedServer::send(QWebSocket *socket)
-{
-    if (socket->bytesToWrite() + m_messageBytes > kMaxBacklog) {
-        drop(socket);
-        return;
-    }
-    socket->sendTextMessage(m_message);
-}
-
-void FeedServer::publish(const QByteArray &json)
-{
-    m_message = QString::fromUtf8(json);
-    m_messageBytes = json.size();
-    // A copy: a dropped client leaves the list meanwhile.
-    const QList<QWebSocket *> sockets = m_sockets;
-    for (QWebSocket *socket : sockets)
-        send(socket);
-}
-
-void FeedServer::drop(QWebSocket *socket)
-{
-    if (!m_sockets.removeOne(socket))
-        return;
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    return m_network ? m_network->webSocketCount() : 0;
 }

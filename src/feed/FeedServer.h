@@ -2,29 +2,24 @@
 
 #include "feed/FeedConnections.h"
 
-#include <QHostAddress>
-#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 class FeedHub;
-class FeedHttpServer;
-class QWebSocket;
+class FeedNetwork;
+class QThread;
 
-// The feed's network side: an HTTP server on loopback (or every interface when asked) with
-// the pages, the state and the logos, and a WebSocket at "/ws" that sends the state on connect
-// and every message the hub publishes. Read-only: nothing a client sends changes the match.
-// A WebSocket client whose unsent backlog would grow past kMaxBacklog is dropped, so a client
-// that does not read never makes the program wait or grow.
+// The feed's server as the console sees it: an HTTP server on loopback (or every interface
+// when asked) with the pages, the state and the logos, and a WebSocket at "/ws" that sends the
+// state on connect and every message the hub publishes. Read-only: nothing a client sends
+// changes the match. The network work runs on a thread of its own, started with the first
+// start, so a change costs the operator's thread only the hub's one serialisation.
 class FeedServer : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr qint64 kMaxBacklog = 1024 * 1024;
-    // What a client may send on the WebSocket (it has nothing to say; pings are answered).
-    static constexpr qint64 kMaxIncomingMessage = 1024;
-
     explicit FeedServer(FeedHub *hub, QObject *parent = nullptr);
     ~FeedServer() override;
 
@@ -35,28 +30,21 @@ public:
     // had; the feed then stays off.
     bool start(quint16 port, bool lan, QString *error = nullptr);
     void stop();
-    bool isRunning() const { return m_http != nullptr; }
+    bool isRunning() const { return m_port != 0; }
     quint16 port() const { return m_port; }
     // The overlay page's address as a browser on this machine (or, with the LAN option, on
     // another one) reaches it.
     QUrl overlayUrl() const;
 
+    // Open connections (HTTP and WebSocket), and WebSocket clients alone.
     int clientCount() const;
-    int webSocketCount() const { return int(m_sockets.size()); }
+    int webSocketCount() const;
 
 private:
-    void acceptWebSockets();
-    void send(QWebSocket *socket);
-    void publish(const QByteArray &json);
-    void drop(QWebSocket *socket);
-
-    FeedHub *m_hub;
+    QPointer<FeedHub> m_hub; // may go first when both are children of one window
     FeedConnections::Limits m_limits;
-    FeedHttpServer *m_http = nullptr;
-    FeedConnections *m_connections = nullptr;
-    QList<QWebSocket *> m_sockets;
-    QString m_message; // the last message as text, shared by every client
-    qint64 m_messageBytes = 0;
+    QThread *m_thread = nullptr;
+    FeedNetwork *m_network = nullptr;
     quint16 m_port = 0;
     bool m_lan = false;
 };
