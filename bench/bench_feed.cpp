@@ -5,8 +5,11 @@
 // pass that writes to their sockets. The clients live on a thread of their own, so their
 // reading is not counted.
 // BM_PointToWebSocket: from a point command on the console (both windows, journal on disk) to
-// the message at a WebSocket client on loopback; p50 and p99 in microseconds as counters.
+// the message at a WebSocket client on loopback; p50 and p99 in microseconds as counters, at
+// the first client and (all_) at the last of N.
 // BM_ConnectionBurstMemory: resident memory after rounds of 1,000 connects and disconnects.
+// (On some machines loopback connects stall for a second now and then under such a burst,
+// whatever the server; the round times then say little, the memory figures still do.)
 #include "BenchMain.h"
 #include "app/TFormCtrl.h"
 #include "display/TFormTablo.h"
@@ -41,7 +44,8 @@ public:
     std::atomic<int> open{0};
     std::atomic<long long> messages{0};
     std::atomic<long long> lastSeq{0};
-    std::atomic<long long> lastAt{0}; // steady_clock nanoseconds
+    std::atomic<long long> lastAt{0};  // steady_clock nanoseconds: the last client's message
+    std::atomic<long long> firstAt{0}; // the first client's message of the newest sequence
 
     void connectAll(quint16 port, int count)
     {
@@ -51,7 +55,9 @@ public:
                 QObject::connect(ws, &QWebSocket::connected, this, [this] { ++open; });
                 QObject::connect(ws, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
                     const long long now = Clock::now().time_since_epoch().count();
-                    lastSeq = QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("seq")).toInteger();
+                    const long long seq = QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("seq")).toInteger();
+                    if (seq != lastSeq.exchange(seq))
+                        firstAt = now;
                     lastAt = now;
                     ++messages;
                 });
@@ -176,26 +182,33 @@ void BM_PointToWebSocket(benchmark::State &state)
     spinUntil([&] { return console.feedServer()->webSocketCount() == others + 1 && t.clients.messages >= others + 1; });
 
     std::vector<double> micros;
+    std::vector<double> allMicros;
     int i = 0;
     for (auto _ : state) {
         const long long before = t.clients.messages;
         const auto start = Clock::now();
         console.SchetDownClick((i++ % 2) ? console.N112 : console.N111);
         spinUntil([&] { return t.clients.messages >= before + others + 1; });
-        const auto arrived = Clock::time_point(Clock::duration(t.clients.lastAt.load()));
-        const double us = std::chrono::duration<double, std::micro>(arrived - start).count();
+        const auto first = Clock::time_point(Clock::duration(t.clients.firstAt.load()));
+        const auto last = Clock::time_point(Clock::duration(t.clients.lastAt.load()));
+        const double us = std::chrono::duration<double, std::micro>(first - start).count();
         micros.push_back(us);
+        allMicros.push_back(std::chrono::duration<double, std::micro>(last - start).count());
         state.SetIterationTime(us / 1e6);
         // An operator's keys come far apart: past the feed's frame, so no change waits for it.
         state.PauseTiming();
         spinUntil([] { return false; }, 20);
         state.ResumeTiming();
     }
-    std::sort(micros.begin(), micros.end());
-    if (!micros.empty()) {
-        state.counters["p50_us"] = micros[micros.size() / 2];
-        state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    }
+    const auto percentile = [](std::vector<double> v, int p) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[std::min(v.size() - 1, v.size() * std::size_t(p) / 100)];
+    };
+    // At the first client, and at the last one of all.
+    state.counters["p50_us"] = percentile(micros, 50);
+    state.counters["p99_us"] = percentile(micros, 99);
+    state.counters["all_p50_us"] = percentile(allMicros, 50);
+    state.counters["all_p99_us"] = percentile(allMicros, 99);
 }
 BENCHMARK(BM_PointToWebSocket)->ArgName("clients")->Arg(1)->Arg(50)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
