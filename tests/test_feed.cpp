@@ -199,9 +199,7 @@ private slots:
         QTRY_COMPARE(client.messages.size(), 2);
         QCOMPARE(at(client.last(), QStringLiteral("left.points")).toInt(), 10);
         QCOMPARE(at(client.last(), QStringLiteral("right.points")).toInt(), 1);
-        // The next change comes as the very next message: nothing of the burst was left over,
-        // and the clock's report of an unchanged time of day sends nothing.
-        f.c().TimerTimer();
+        // The next change comes as the very next message: nothing of the burst was left over.
         f.c().N211->trigger();
         QTRY_COMPARE(client.messages.size(), 3);
         QCOMPARE(at(client.last(), QStringLiteral("right.points")).toInt(), 2);

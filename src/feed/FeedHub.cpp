@@ -23,11 +23,6 @@ void FeedHub::setActive(bool active)
 
 void FeedHub::setMatch(const MatchSnapshot &snapshot)
 {
-    // The clock's timer reports the time of day every 10 s; it changes once a minute.
-    const MatchSnapshot &was = m_view.match;
-    if (snapshot.state == was.state && snapshot.name1 == was.name1 && snapshot.name2 == was.name2
-        && snapshot.clockText == was.clockText && snapshot.sidesSwapped == was.sidesSwapped)
-        return;
     m_view.match = snapshot;
     changed();
 }
