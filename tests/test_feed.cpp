@@ -164,6 +164,11 @@ private slots:
              }, {{"countdown", QJsonValue()}, {"clock", "12:34"}}},
             {"clock hidden", [&] { c.Time1->setChecked(false); }, {{"clock", QJsonValue()}}},
             {"title", [&] { f.w.b().Label1->setCaption(QStringLiteral("Pokalfinale")); }, {{"title", "Pokalfinale"}}},
+            // A title picture hides the title text (as the title mode does).
+            {"title picture", [&] { f.w.b().Label1->hide(); }, {{"title", ""}}},
+            {"title text again", [&] { f.w.b().Label1->show(); }, {{"title", "Pokalfinale"}}},
+            {"running text", [&] { c.mRunStart->trigger(); },
+             {{"ticker.text", "Willkommen in der Halle"}, {"ticker.moving", true}}},
             {"standing running text", [&] { c.mStatStart->trigger(); },
              {{"ticker.text", "Willkommen in der Halle"}, {"ticker.moving", false}}},
             {"running text stopped", [&] { c.OBX->click(); }, {{"ticker.text", ""}, {"ticker.moving", false}}},
