@@ -13,6 +13,7 @@ packages=(
   libbenchmark-dev
   xvfb xauth xdotool
   openbox x11-utils x11-apps imagemagick
+  qt6-httpserver-dev qt6-websockets-dev chromium
 )
 if [ "${1:-}" = "--packaging" ]; then
   # cpack's shared-library dependencies, the entry and metadata validators, a window manager

@@ -58,7 +58,8 @@ private slots:
         QStringList numbers{QStringLiteral("Monitor"), QStringLiteral("TitelType"), QStringLiteral("L"),
                             QStringLiteral("T"), QStringLiteral("W"), QStringLiteral("H"), QStringLiteral("Speed"),
                             QStringLiteral("TimeBlinkT"), QStringLiteral("TimeBlinkL"), QStringLiteral("TimeOut"),
-                            QStringLiteral("Clock"), QStringLiteral("Hpole"), QStringLiteral("MaxSet")};
+                            QStringLiteral("Clock"), QStringLiteral("Hpole"), QStringLiteral("MaxSet"),
+                            QStringLiteral("FeedOn"), QStringLiteral("FeedPort"), QStringLiteral("FeedLan")};
         for (int i = 0; i < 6; ++i)
             numbers << QStringLiteral("C%1").arg(i) << QStringLiteral("FC%1").arg(i + 1) << QStringLiteral("FS%1").arg(i + 1);
         for (const QString &name : texts)

@@ -31,6 +31,8 @@ QStringList allValueNames()
         names << QStringLiteral("C%1").arg(i);
     for (int n = 1; n <= 6; ++n)
         names << QStringLiteral("FC%1").arg(n) << QStringLiteral("FN%1").arg(n) << QStringLiteral("FS%1").arg(n);
+    // The live feed's block, written last.
+    names << QStringLiteral("FeedOn") << QStringLiteral("FeedPort") << QStringLiteral("FeedLan");
     return names;
 }
 
@@ -141,7 +143,10 @@ private slots:
         QCOMPARE(w.t.settings.values.size(), allValueNames().size());
         // The scoreboard's values go first, the console's after the running text was saved.
         QCOMPARE(w.t.settings.writeOrder.first(), QStringLiteral("CNames"));
-        QCOMPARE(w.t.settings.writeOrder.mid(26), allValueNames().mid(0, 18));
+        QCOMPARE(w.t.settings.writeOrder.mid(26, 18), allValueNames().mid(0, 18));
+        QCOMPARE(w.t.settings.writeOrder.mid(44), allValueNames().mid(44));
+        QCOMPARE(w.t.settings.values.value(QStringLiteral("FeedOn")), QVariant(0));
+        QCOMPARE(w.t.settings.values.value(QStringLiteral("FeedPort")), QVariant(8765));
         QCOMPARE(w.t.settings.values.value(QStringLiteral("Comanda1")), QVariant(QStringLiteral("HEIM")));
         QCOMPARE(w.t.settings.values.value(QStringLiteral("C5")), QVariant(int(clMaroon)));
         QCOMPARE(w.t.settings.values.value(QStringLiteral("FS6")), QVariant(1));
@@ -182,6 +187,42 @@ private slots:
         QTEST(c.outerBounds().left(), "left");
         QTEST(c.Settings.SoundFileT, "sound");
         QTEST(c.Settings.MaxSet, "maxSet");
+    }
+
+    // The feed's values are a block of their own: a key from before the feed keeps every other
+    // value, and a break in either block leaves the other one alone.
+    void feedBlock_data()
+    {
+        QTest::addColumn<QVariantMap>("key");
+        QTest::addColumn<int>("feedOn");
+        QTest::addColumn<int>("feedPort");
+        QTest::addColumn<int>("feedLan");
+        QTest::addColumn<int>("maxSet");
+        QVariantMap feed = storedKey();
+        feed.insert(QStringLiteral("FeedOn"), 1);
+        feed.insert(QStringLiteral("FeedPort"), 0); // any free port: the test may start it
+        feed.insert(QStringLiteral("FeedLan"), 0);
+        QTest::newRow("key from before the feed") << storedKey() << 0 << 8765 << 0 << 5;
+        QTest::newRow("feed values") << feed << 1 << 0 << 0 << 5;
+        QTest::newRow("broken port ends the feed block")
+            << with(with(with(storedKey(), QStringLiteral("FeedOn"), 0), QStringLiteral("FeedPort"), QStringLiteral("x")),
+                    QStringLiteral("FeedLan"), 1)
+            << 0 << 8765 << 0 << 5;
+        QTest::newRow("broken console block, feed read")
+            << with(with(with(without(storedKey(), QStringLiteral("Hpole")), QStringLiteral("FeedOn"), 0),
+                         QStringLiteral("FeedPort"), 9001), QStringLiteral("FeedLan"), 1)
+            << 0 << 9001 << 1 << 3;
+    }
+    void feedBlock()
+    {
+        QFETCH(QVariantMap, key);
+        ConsoleWindows w(withKey(key));
+        TFormCtrl &c = w.c();
+        QTEST(c.Settings.FeedOn, "feedOn");
+        QTEST(c.Settings.FeedPort, "feedPort");
+        QTEST(c.Settings.FeedLan, "feedLan");
+        QTEST(c.Settings.MaxSet, "maxSet");
+        QCOMPARE(c.Settings.Comanda1, QStringLiteral("TV Hausen"));
     }
 
     void completeKeyRestoresTheConsole()

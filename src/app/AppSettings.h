@@ -21,6 +21,10 @@ struct AppSettings
     bool Clock = true;   // clock shown on the scoreboard
     int Hpole = 323;     // height of the console's score area, never below 323
     int MaxSet = 3;      // highest set number before it goes back to 0
+    // The live score feed, stored in a block of its own after the values above.
+    int FeedOn = 0;      // 1: the feed runs
+    int FeedPort = 8765; // its TCP port
+    int FeedLan = 0;     // 1: reachable from other machines, else this machine only
 };
 
 // The smallest height of the console's score area.

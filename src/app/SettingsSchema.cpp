@@ -83,14 +83,22 @@ const std::array<ConsoleValue, 18> kConsoleValues{{
     INT_FIELD(MaxSet),
 }};
 
-#undef INT_FIELD
-#undef STRING_FIELD
-#undef BOUNDS_EDGE
-
 // The order in which they are written.
 constexpr std::array<const char *, 18> kConsoleWriteOrder{
     "L", "T", "W", "H", "Comanda1", "Comanda2", "TitelType", "TitelType1", "TitelType2",
     "Monitor", "Speed", "SoundFileT", "TimeBlinkT", "TimeBlinkL", "TimeOut", "Clock", "Hpole", "MaxSet"};
+
+// The live feed's values: read in a block of their own after the console's (a key from before
+// the feed ends there and keeps the defaults) and written after them.
+const std::array<ConsoleValue, 3> kFeedValues{{
+    INT_FIELD(FeedOn),
+    INT_FIELD(FeedPort),
+    INT_FIELD(FeedLan),
+}};
+
+#undef INT_FIELD
+#undef STRING_FIELD
+#undef BOUNDS_EDGE
 
 QString name(const char *prefix, int n) { return QLatin1String(prefix) + QString::number(n); }
 
@@ -115,6 +123,12 @@ void ReadConsoleSettings(const SettingsStore &store, TFormCtrl &console)
     } catch (const SettingsStore::ReadError &) {
         // The values read so far stay; the rest keep their defaults.
     }
+    try {
+        for (const ConsoleValue &value : kFeedValues)
+            value.apply(console, int(store.readInteger(QLatin1String(value.name))));
+    } catch (const SettingsStore::ReadError &) {
+        // As above, for the feed's block alone.
+    }
 }
 
 void WriteConsoleSettings(SettingsStore &store, const TFormCtrl &console)
@@ -130,6 +144,8 @@ void WriteConsoleSettings(SettingsStore &store, const TFormCtrl &console)
                 store.writeInteger(QLatin1String(valueName), current.toInt());
         }
     }
+    for (const ConsoleValue &value : kFeedValues)
+        store.writeInteger(QLatin1String(value.name), value.current(console).toInt());
 }
 
 void ReadDisplaySettings(const SettingsStore &store, TFormTablo &board)

@@ -37,6 +37,8 @@ class MediaController;
 struct MediaConsoleWidgets;
 class CommandKeys;
 class MatchSession;
+class FeedHub;
+class FeedServer;
 
 // The operator console: the main window. It owns the match session, the settings record, the
 // clock and the countdown and every command; what the session reports it writes straight into
@@ -299,6 +301,13 @@ public:
     QTimer *Timer = nullptr;
     QTimer *TimerOut = nullptr;
 
+    // ---- the live score feed (TFormCtrlFeed) ----
+    // F4: switches the feed on and off; while it runs the caption shows the overlay's address.
+    void mFeedClick();
+    QAction *mFeed = nullptr;
+    FeedHub *feedHub() const { return m_feedHub; }
+    FeedServer *feedServer() const { return m_feedServer; }
+
 signals:
     // The operator confirmed "Game Over?": the application ends.
     void closeAccepted();
@@ -340,6 +349,12 @@ private:
     void setTimeoutCounters();
     void placeServeMarker();
     void saveSettings();
+    void createFeed();
+    void attachFeedBoard();
+    void setFeedRunning(bool on);
+    FeedHub *m_feedHub = nullptr;
+    FeedServer *m_feedServer = nullptr;
+    QString m_captionWithoutFeed;
 
     Services m_services;
     TickerController *m_ticker = nullptr;

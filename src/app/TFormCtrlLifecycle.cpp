@@ -59,6 +59,7 @@ TFormCtrl::TFormCtrl(const Services &services, QWidget *parent)
     connect(m_ticker, &TickerController::editFocusChanged, this,
             [this](bool editing) { setPointKeysEnabled(!editing); });
     createMedia();
+    createFeed();
     FormResize();
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TFormCtrl::onFocusWindowChanged);
@@ -169,6 +170,7 @@ void TFormCtrl::setScoreboard(TFormTablo *scoreboard)
     connect(scoreboard, &QObject::destroyed, m_ticker, [this] { m_ticker->setRunLabel(nullptr); });
     attachMediaBoard();
     scoreboard->FormCreate(*this);
+    attachFeedBoard();
     // A resumed match onto the new scoreboard: its logos were loaded for the names as they
     // stand, and the marker is placed once the scoreboard is laid out.
     m_shown.namesLine.clear();

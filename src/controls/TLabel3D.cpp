@@ -70,6 +70,7 @@ void TLabel3D::setCaption(const QString &caption)
         return;
     setText(caption);
     requestRepaint();
+    emit captionChanged(caption);
 }
 
 void TLabel3D::setFontColor(TColor value) { change(m_fontColor, value); }

@@ -78,6 +78,8 @@ public:
 
 signals:
     void clicked();
+    // The caption changed (the live feed follows the title this way).
+    void captionChanged(const QString &caption);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -327,6 +327,7 @@ void TickerController::RunLabelEnd(TRunString *sender)
         // The control starts the next pass by itself.
         control->setRText(m_w.ListStr->item(selected)->text());
         control->setOneStep(currentSpeed());
+        reportLine(true);
         return;
     }
     goIdle();
@@ -578,6 +579,15 @@ void TickerController::goIdle()
 void TickerController::setDemoShowing(bool showing)
 {
     setLabelTextColor(m_w.DemoRS, showing ? clWhite : clGray);
+    // "LAUFSCHRIFT" lights exactly while the bar shows a line: the same moment for the report.
+    reportLine(showing);
+}
+
+void TickerController::reportLine(bool showing)
+{
+    const TRunLabel *run = m_w.RunLabel;
+    const bool shown = showing && run;
+    emit lineShown(shown ? run->rText() : QString(), shown && run->tag() != tmStatic);
 }
 
 void TickerController::showIndicators(bool visible)

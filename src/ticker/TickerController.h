@@ -70,6 +70,9 @@ signals:
     // The line editor gained (true) or lost (false) the focus; the console switches the
     // point keys off meanwhile so that digits can be typed.
     void editFocusChanged(bool hasFocus);
+    // What the scoreboard's running text shows now: the line (empty: nothing) and whether it
+    // moves (a standing line does not).
+    void lineShown(const QString &text, bool moving);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -87,6 +90,7 @@ private:
     int currentSpeed() const;
     void goIdle();
     void setDemoShowing(bool showing);
+    void reportLine(bool showing);
     void showIndicators(bool visible);
     QWidget *window() const;
 

@@ -14,6 +14,7 @@ void TImage::setPicture(const QImage &picture)
 {
     m_picture = picture;
     changed();
+    emit pictureChanged();
 }
 
 bool TImage::loadFromFile(const QString &path, QString *error, QSize boundingSize)

@@ -37,6 +37,10 @@ public:
     // Where the picture lands inside the element.
     QRect destRect() const;
 
+signals:
+    // A new picture was set (the live feed follows the team logos this way).
+    void pictureChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

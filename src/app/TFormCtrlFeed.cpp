@@ -1,0 +1,120 @@
+// The console's side of the live score feed: the F4 command that switches it on and off, the
+// address in the caption, and the one hook per source that keeps the feed up to date (the
+// match session's change signal, the running text, the title, the logos, the clock option).
+#include "app/TFormCtrl.h"
+
+#include "controls/TLabel3D.h"
+#include "display/TFormTablo.h"
+#include "feed/FeedHub.h"
+#include "feed/FeedServer.h"
+#include "match/MatchSession.h"
+#include "ticker/TickerController.h"
+#include "toolkit/TImage.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QMenu>
+#include <functional>
+
+namespace {
+
+// Tells when a widget is shown or hidden, also while its window is not on screen.
+class VisibilityWatch : public QObject
+{
+public:
+    VisibilityWatch(QWidget *watched, std::function<void()> onChange)
+        : QObject(watched), m_onChange(std::move(onChange))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+            m_onChange();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onChange;
+};
+
+quint16 feedPort(int stored)
+{
+    // 0 takes any free port; anything no port can be falls back to the default.
+    return stored >= 0 && stored <= 65535 ? quint16(stored) : quint16(AppSettings().FeedPort);
+}
+
+} // namespace
+
+void TFormCtrl::createFeed()
+{
+    m_feedHub = new FeedHub(this);
+    m_feedServer = new FeedServer(m_feedHub, this);
+    connect(Session, &MatchSession::changed, m_feedHub, &FeedHub::setMatch);
+    connect(m_ticker, &TickerController::lineShown, m_feedHub, &FeedHub::setTicker);
+    connect(Time1, &QCheckBox::toggled, m_feedHub, &FeedHub::setClockShown);
+
+    // In the command menu, so its key acts from either window like the others.
+    mFeed = Control1->addAction(QStringLiteral("Feed"));
+    mFeed->setObjectName(QStringLiteral("mFeed"));
+    mFeed->setShortcut(Qt::Key_F4);
+    mFeed->setCheckable(true);
+    mFeed->setAutoRepeat(false);
+    // The check mark follows the feed, not the click: a refused port leaves it off.
+    connect(mFeed, &QAction::triggered, this, [this] { mFeedClick(); });
+}
+
+void TFormCtrl::attachFeedBoard()
+{
+    m_feedHub->setMatch(Session->snapshot());
+    m_feedHub->setClockShown(Time1->isChecked());
+    if (FormTablo) {
+        TFormTablo *board = FormTablo;
+        const auto title = [this, board] {
+            // A title picture leaves the feed without a title text.
+            m_feedHub->setTitle(board->Label1->isHidden() ? QString() : board->Label1->caption());
+        };
+        connect(board->Label1, &TLabel3D::captionChanged, m_feedHub, title);
+        new VisibilityWatch(board->Label1, title);
+        title();
+        const auto logos = [this, board] {
+            m_feedHub->setLogo(1, board->Image1->picture());
+            m_feedHub->setLogo(2, board->Image2->picture());
+        };
+        connect(board->Image1, &TImage::pictureChanged, m_feedHub, logos);
+        connect(board->Image2, &TImage::pictureChanged, m_feedHub, logos);
+        logos();
+    }
+    if (Settings.FeedOn == 1)
+        setFeedRunning(true);
+}
+
+void TFormCtrl::mFeedClick()
+{
+    const bool on = !m_feedServer->isRunning();
+    setFeedRunning(on);
+    Settings.FeedOn = m_feedServer->isRunning() ? 1 : 0;
+}
+
+void TFormCtrl::setFeedRunning(bool on)
+{
+    if (m_captionWithoutFeed.isEmpty())
+        m_captionWithoutFeed = windowTitle();
+    QString status;
+    if (!on) {
+        m_feedServer->stop();
+    } else {
+        const quint16 port = feedPort(Settings.FeedPort);
+        QString error;
+        if (m_feedServer->start(port, Settings.FeedLan == 1, &error))
+            status = QStringLiteral("Feed: ") + m_feedServer->overlayUrl().toString();
+        else
+            status = QStringLiteral("Feed aus: Port %1 nicht verfügbar (%2)").arg(port).arg(error);
+    }
+    mFeed->setChecked(m_feedServer->isRunning());
+    // The caption is the console's status line: the address shows there while the feed runs.
+    setWindowTitle(status.isEmpty() ? m_captionWithoutFeed : m_captionWithoutFeed + QStringLiteral("  –  ") + status);
+}

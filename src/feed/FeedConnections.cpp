@@ -1,0 +1,111 @@
+#include "feed/FeedConnections.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+
+// Lives as a child of each accepted socket and tells the server when the socket is gone,
+// whoever deletes it: the HTTP server, the WebSocket server or the feed itself. (A signal
+// connection would not do: the HTTP server cuts every connection of a socket it upgrades.)
+class FeedConnectionToken : public QObject
+{
+public:
+    FeedConnectionToken(FeedConnections *server, QTcpSocket *socket)
+        : QObject(socket), m_server(server), m_socket(socket)
+    {
+    }
+    ~FeedConnectionToken() override
+    {
+        if (m_server)
+            m_server->forget(m_socket);
+    }
+
+private:
+    QPointer<FeedConnections> m_server;
+    QTcpSocket *m_socket; // a key only, never used: it is being destroyed
+};
+
+FeedConnections::FeedConnections(const Limits &limits, std::atomic<int> *count, QObject *parent)
+    : QTcpServer(parent), m_limits(limits), m_count(count)
+{
+    m_clock.start();
+    m_sweep.setInterval(qBound(10, m_limits.idleMs / 4, 1000));
+    connect(&m_sweep, &QTimer::timeout, this, &FeedConnections::dropSilent);
+    m_sweep.start();
+}
+
+void FeedConnections::incomingConnection(qintptr descriptor)
+{
+    if (m_connections.size() >= m_limits.maxClients) {
+        refuse(descriptor);
+        return;
+    }
+    auto *socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    // A request past the limit stops being read: the HTTP server's buffer stays small.
+    socket->setReadBufferSize(m_limits.maxRequestBytes);
+    // Each message goes out at once instead of waiting for the previous one's acknowledgement.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_connections.insert(socket, Connection{0, m_clock.elapsed(), false});
+    counted();
+    new FeedConnectionToken(this, socket);
+    // Connected before the HTTP server's own handler, so the count runs before it reads.
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { received(socket); });
+    addPendingConnection(socket);
+}
+
+void FeedConnections::refuse(qintptr descriptor)
+{
+    auto *socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->disconnectFromHost();
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        socket->deleteLater();
+}
+
+void FeedConnections::received(QTcpSocket *socket)
+{
+    auto it = m_connections.find(socket);
+    if (it == m_connections.end() || it->webSocket)
+        return;
+    it->lastActivity = m_clock.elapsed();
+    it->requestBytes += socket->bytesAvailable();
+    if (it->requestBytes >= m_limits.maxRequestBytes) {
+        // Dropped once the HTTP server's handler for this data has run, not under it.
+        QMetaObject::invokeMethod(socket, &QAbstractSocket::abort, Qt::QueuedConnection);
+    }
+}
+
+void FeedConnections::answered(QTcpSocket *socket)
+{
+    auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    it->requestBytes = 0;
+    it->lastActivity = m_clock.elapsed();
+}
+
+void FeedConnections::upgraded(QTcpSocket *socket)
+{
+    auto it = m_connections.find(socket);
+    if (it != m_connections.end())
+        it->webSocket = true;
+}
+
+void FeedConnections::dropSilent()
+{
+    const qint64 now = m_clock.elapsed();
+    QList<QTcpSocket *> silent;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it)
+        if (!it->webSocket && now - it->lastActivity > m_limits.idleMs)
+            silent.append(it.key());
+    for (QTcpSocket *socket : silent)
+        socket->abort();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <array>
+
+// What the feed's server hands out, kept on the server's thread: the last message and the two
+// logos, turned into PNG on the first request for each.
+class FeedContent
+{
+public:
+    // Logos are served at most this large (longer edge), so a huge picture costs little.
+    static constexpr int kMaxLogoEdge = 512;
+
+    void setMessage(const QByteArray &json);
+    const QByteArray &json() const { return m_json; }
+    // The message as text, shared by every WebSocket client.
+    const QString &text() const { return m_text; }
+
+    // Side 1 left, 2 right; a null image: no logo.
+    void setLogo(int side, const QImage &logo);
+    // The side's logo as PNG, empty for none.
+    QByteArray logoPng(int side);
+
+private:
+    QByteArray m_json;
+    QString m_text;
+    std::array<QImage, 2> m_logo;
+    std::array<QByteArray, 2> m_png;
+};

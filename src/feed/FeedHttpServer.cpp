@@ -1,0 +1,102 @@
+#include "feed/FeedHttpServer.h"
+
+#include "feed/FeedConnections.h"
+#include "feed/FeedContent.h"
+
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QTcpSocket>
+
+namespace {
+
+using Status = QHttpServerResponder::StatusCode;
+
+// The built-in pages: request path -> resource. Looked up whole, never joined.
+struct Page
+{
+    const char *path;
+    const char *resource;
+    const char *type;
+};
+constexpr Page kPages[] = {
+    {"/overlay", ":/feed/overlay.html", "text/html; charset=utf-8"},
+    {"/board", ":/feed/board.html", "text/html; charset=utf-8"},
+    {"/feed.js", ":/feed/feed.js", "text/javascript; charset=utf-8"},
+};
+
+QByteArray resource(const char *name)
+{
+    QFile file(QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isUpgrade(const QHttpServerRequest &request)
+{
+    return request.value(QByteArrayLiteral("connection")).toLower().contains("upgrade")
+        && request.value(QByteArrayLiteral("upgrade")).compare(QByteArrayLiteral("websocket"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+FeedHttpServer::FeedHttpServer(FeedContent *content, FeedConnections *connections, QObject *parent)
+    : QAbstractHttpServer(parent), m_content(content), m_connections(connections)
+{
+}
+
+bool FeedHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    const QString path = request.url().path(QUrl::FullyEncoded);
+    const bool get = request.method() == QHttpServerRequest::Method::Get;
+
+    if (isUpgrade(request)) {
+        // True hands the socket to the WebSocket server; false answers 404 and closes it.
+        if (!get || path != QLatin1String("/ws"))
+            return false;
+        m_connections->upgraded(socket);
+        return true;
+    }
+
+    QHttpServerResponder responder = makeResponder(request, socket);
+    m_connections->answered(socket);
+    const auto send = [&responder](const QByteArray &body, const QByteArray &type, Status status = Status::Ok) {
+        responder.write(body, {{"Content-Type", type}, {"Cache-Control", "no-store"}}, status);
+    };
+
+    if (!get) {
+        responder.write(QByteArray(), {{"Allow", "GET"}}, Status::MethodNotAllowed);
+        return true;
+    }
+    if (path == QLatin1String("/api/state")) {
+        // Other pages (a stream layout of one's own) may read the score too; nothing can change it.
+        responder.write(m_content->json(),
+                        {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}, {"Access-Control-Allow-Origin", "*"}},
+                        Status::Ok);
+        return true;
+    }
+    if (path == QLatin1String("/api/logo/left") || path == QLatin1String("/api/logo/right")) {
+        const QByteArray png = m_content->logoPng(path.endsWith(QLatin1String("left")) ? 1 : 2);
+        if (png.isEmpty())
+            send(QByteArray(), "text/plain", Status::NotFound);
+        else
+            send(png, "image/png");
+        return true;
+    }
+    if (path == QLatin1String("/ws")) {
+        send(QByteArray(), "text/plain", Status::UpgradeRequired);
+        return true;
+    }
+    for (const Page &page : kPages) {
+        if (path == QLatin1String(page.path)) {
+            send(resource(page.resource), page.type);
+            return true;
+        }
+    }
+    send(QByteArray(), "text/plain", Status::NotFound);
+    return true;
+}
+
+void FeedHttpServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    makeResponder(request, socket).write(Status::NotFound);
+}

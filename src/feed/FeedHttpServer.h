@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+
+class FeedConnections;
+class FeedContent;
+
+// Answers the feed's HTTP requests from a fixed table of paths: the state as JSON, the two
+// logos, the built-in pages and their script. Only GET; every other method gets 405, every
+// other path 404. No path ever reaches the file system. A WebSocket upgrade is let through on
+// "/ws" only.
+class FeedHttpServer : public QAbstractHttpServer
+{
+    Q_OBJECT
+public:
+    FeedHttpServer(FeedContent *content, FeedConnections *connections, QObject *parent = nullptr);
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    FeedContent *m_content;
+    FeedConnections *m_connections;
+};

@@ -1,0 +1,96 @@
+#include "feed/FeedNetwork.h"
+
+#include "feed/FeedHttpServer.h"
+
+#include <QWebSocket>
+#include <utility>
+
+FeedNetwork::FeedNetwork(const FeedConnections::Limits &limits)
+    : m_limits(limits)
+{
+}
+
+FeedNetwork::~FeedNetwork()
+{
+    close();
+}
+
+quint16 FeedNetwork::listen(quint16 port, bool lan, const QByteArray &json, QString *error)
+{
+    close();
+    m_content.setMessage(json);
+    auto *connections = new FeedConnections(m_limits, &m_clientCount);
+    if (!connections->listen(lan ? QHostAddress::Any : QHostAddress::LocalHost, port)) {
+        if (error)
+            *error = connections->errorString();
+        delete connections;
+        return 0;
+    }
+    m_http = new FeedHttpServer(&m_content, connections, this);
+    m_http->bind(connections); // the HTTP server owns it from here
+    connect(m_http, &FeedHttpServer::newWebSocketConnection, this, &FeedNetwork::acceptWebSockets);
+    return connections->serverPort();
+}
+
+void FeedNetwork::close()
+{
+    // The WebSockets first: they point at sockets the HTTP server owns.
+    const QList<QWebSocket *> sockets = std::exchange(m_sockets, {});
+    for (QWebSocket *socket : sockets) {
+        socket->disconnect(this);
+        socket->abort();
+        delete socket;
+    }
+    delete std::exchange(m_http, nullptr);
+    m_webSocketCount = 0;
+    m_clientCount = 0;
+}
+
+void FeedNetwork::setLogo(int side, const QImage &logo)
+{
+    m_content.setLogo(side, logo);
+}
+
+void FeedNetwork::publish(const QByteArray &json)
+{
+    m_content.setMessage(json);
+    // A copy: a dropped client leaves the list meanwhile.
+    const QList<QWebSocket *> sockets = m_sockets;
+    for (QWebSocket *socket : sockets)
+        send(socket);
+}
+
+void FeedNetwork::acceptWebSockets()
+{
+    while (m_http && m_http->hasPendingWebSocketConnections()) {
+        QWebSocket *socket = m_http->nextPendingWebSocketConnection().release();
+        if (!socket)
+            break;
+        socket->setParent(this);
+        socket->setMaxAllowedIncomingFrameSize(kMaxIncomingMessage);
+        socket->setMaxAllowedIncomingMessageSize(kMaxIncomingMessage);
+        m_sockets.append(socket);
+        m_webSocketCount = int(m_sockets.size());
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] { drop(socket); });
+        send(socket);
+    }
+}
+
+void FeedNetwork::send(QWebSocket *socket)
+{
+    if (socket->bytesToWrite() + m_content.json().size() > kMaxBacklog) {
+        drop(socket);
+        return;
+    }
+    socket->sendTextMessage(m_content.text());
+}
+
+void FeedNetwork::drop(QWebSocket *socket)
+{
+    if (!m_sockets.removeOne(socket))
+        return;
+    m_webSocketCount = int(m_sockets.size());
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "feed/FeedConnections.h"
+#include "feed/FeedContent.h"
+
+#include <QList>
+#include <QObject>
+#include <atomic>
+
+class FeedHttpServer;
+class QWebSocket;
+
+// The feed's network side, living on the feed's own thread: the listening socket, the HTTP
+// server and the WebSocket clients. It gets each message and logo from the hub by queued
+// signals and sends the message to every client; nothing of it runs on the operator's thread.
+// A WebSocket client whose unsent backlog would pass kMaxBacklog is dropped, so a client that
+// does not read never makes the feed grow.
+class FeedNetwork : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 kMaxBacklog = 1024 * 1024;
+    // What a client may send on the WebSocket (it has nothing to say; pings are answered).
+    static constexpr qint64 kMaxIncomingMessage = 1024;
+
+    explicit FeedNetwork(const FeedConnections::Limits &limits);
+    ~FeedNetwork() override;
+
+    // On the feed's thread. The port listened on, 0 with the reason on failure.
+    quint16 listen(quint16 port, bool lan, const QByteArray &json, QString *error);
+    // Closes every connection and stops listening.
+    void close();
+
+    void publish(const QByteArray &json);
+    void setLogo(int side, const QImage &logo);
+
+    // Readable from any thread.
+    int clientCount() const { return m_clientCount.load(); }
+    int webSocketCount() const { return m_webSocketCount.load(); }
+
+private:
+    void acceptWebSockets();
+    void send(QWebSocket *socket);
+    void drop(QWebSocket *socket);
+
+    FeedConnections::Limits m_limits;
+    FeedContent m_content;
+    FeedHttpServer *m_http = nullptr;
+    std::atomic<int> m_clientCount{0};
+    QList<QWebSocket *> m_sockets;
+    std::atomic<int> m_webSocketCount{0};
+};
