@@ -1,4 +1,4 @@
-// Scoreboard window: a layout pass on a 4K board and a full repaint on a Full HD one.
+// Scoreboard window: a layout pass on a 4K board and a full repaint on a Full HD and a 4K one.
 #include "BenchMain.h"
 #include "controls/TLabel3D.h"
 #include "display/TFormTablo.h"
@@ -42,10 +42,11 @@ void BM_FormResize_3840x2160_SizeChange(benchmark::State &state)
 }
 
 // A full synchronous repaint of the shown window, with a score on the board.
-void BM_Repaint_1920x1080(benchmark::State &state)
+// args: width, height
+void BM_Repaint(benchmark::State &state)
 {
     TFormTablo form;
-    showAt(form, {1920, 1080});
+    showAt(form, {int(state.range(0)), int(state.range(1))});
     form.Label5L->setCaption(QStringLiteral("23"));
     form.Label5R->setCaption(QStringLiteral("21"));
     form.Label5->setCaption(QStringLiteral("5"));
@@ -69,7 +70,7 @@ void BM_Grab_1920x1080(benchmark::State &state)
 
 BENCHMARK(BM_FormResize_3840x2160)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FormResize_3840x2160_SizeChange)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Repaint_1920x1080)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Repaint)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Grab_1920x1080)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)
