@@ -350,6 +350,8 @@ void TRunString::paintEvent(QPaintEvent *event)
     const QRect covered = target & all;
     if (covered.isEmpty()) {
         painter.fillRect(all, background);
+        if (m_onPaint)
+            m_onPaint(this);
         return;
     }
     painter.fillRect(QRect(all.left(), all.top(), all.width(), covered.top() - all.top()), background);
@@ -380,6 +382,8 @@ void TRunString::paintEvent(QPaintEvent *event)
         painter.restore();
     }
     dropTilesOutside(first, last);
+    if (m_onPaint)
+        m_onPaint(this);
 }
 
 void TRunString::resizeEvent(QResizeEvent *event)

@@ -65,6 +65,8 @@ public:
     void setOnBegin(Notify handler) { m_onBegin = std::move(handler); }
     void setOnStep(Notify handler) { m_onStep = std::move(handler); }
     void setOnEnd(Notify handler) { m_onEnd = std::move(handler); }
+    // After every paint of the control (for measurements; unset, it costs nothing).
+    void setOnPaint(Notify handler) { m_onPaint = std::move(handler); }
 
     int position() const { return m_position; }
     int textWidth() const { return m_textWidth; }
@@ -129,6 +131,7 @@ private:
     Notify m_onBegin;
     Notify m_onStep;
     Notify m_onEnd;
+    Notify m_onPaint;
 };
 
 // The control placed on forms: adds starting and stopping.

@@ -1,0 +1,80 @@
+#include "app/PaintTrace.h"
+
+#include "controls/TRunLabel.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QTimer>
+#include <QWidget>
+#include <time.h>
+
+PaintTrace *PaintTrace::startIfAsked(TRunString *runningText, QObject *parent)
+{
+    const QString path = qEnvironmentVariable("BRANTELO_PAINT_TRACE");
+    if (path.isEmpty() || !runningText)
+        return nullptr;
+    return new PaintTrace(path, runningText, parent);
+}
+
+PaintTrace::PaintTrace(const QString &path, TRunString *runningText, QObject *parent)
+    : QObject(parent)
+    , m_widgetsPath(path + QStringLiteral(".widgets"))
+    , m_log(std::fopen(QFile::encodeName(path).constData(), "w"))
+    , m_timer(new QTimer(this))
+{
+    if (m_log)
+        std::setvbuf(m_log, nullptr, _IOFBF, 1 << 16);
+    runningText->setOnPaint([this](TRunString *) { logPaint(); });
+    connect(m_timer, &QTimer::timeout, this, &PaintTrace::writeWidgets);
+    m_timer->start(1000);
+}
+
+PaintTrace::~PaintTrace()
+{
+    if (m_log)
+        std::fclose(m_log);
+}
+
+void PaintTrace::logPaint()
+{
+    if (!m_log)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(m_log, "paint %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+}
+
+void PaintTrace::writeWidgets()
+{
+    if (m_log)
+        std::fflush(m_log);
+    QSaveFile file(m_widgetsPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    QTextStream out(&file);
+    const auto line = [&out](const QString &name, const QRect &r) {
+        out << name << ' ' << r.x() << ' ' << r.y() << ' ' << r.width() << ' ' << r.height() << '\n';
+    };
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        QList<QWidget *> widgets = window->findChildren<QWidget *>();
+        widgets.prepend(window);
+        for (QWidget *w : widgets) {
+            if (w->objectName().isEmpty() || !w->isVisible())
+                continue;
+            line(w->objectName(), QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+            if (auto *list = qobject_cast<QListWidget *>(w)) {
+                for (int row = 0; row < list->count(); ++row) {
+                    const QRect item = list->visualItemRect(list->item(row));
+                    line(w->objectName() + QLatin1Char('#') + list->item(row)->text().replace(QLatin1Char(' '), QLatin1Char('_')),
+                         QRect(list->viewport()->mapToGlobal(item.topLeft()), item.size()));
+                }
+            }
+        }
+    }
+    file.commit();
+}
