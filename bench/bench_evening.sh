@@ -165,11 +165,19 @@ for a, b in zip(edges, edges[1:]):
 # The largest gaps and what the script was doing then.
 marks = [l.rsplit(" ", 1) for l in open(sys.argv[2]).read().splitlines()]
 marks = [(name, int(t) - offset) for name, t in marks]
+def step_at(at):
+    return max((m for m in marks if m[1] <= at), key=lambda m: m[1], default=("start", 0))[0]
+by_step = {}
+for a, b in zip(paints, paints[1:]):
+    by_step.setdefault(step_at(a), []).append((b - a) / 1e6)
+print("by step:  paints  median    p99      max  (ms)")
+for name, g in by_step.items():
+    g.sort()
+    print(f"  {name:>14}: {len(g):5d} {g[len(g) // 2]:7.2f} {g[min(len(g) - 1, int(0.99 * len(g)))]:7.2f} {g[-1]:8.2f}")
 pairs = sorted(((b - a) / 1e6, a) for a, b in zip(paints, paints[1:]))[-5:]
 print("largest gaps:")
 for g, at in reversed(pairs):
-    step = max((m for m in marks if m[1] <= at), key=lambda m: m[1], default=("start", 0))[0]
-    print(f"  {g:7.2f} ms during '{step}'")
+    print(f"  {g:7.2f} ms during '{step_at(at)}'")
 PY
     exit 0
 fi
