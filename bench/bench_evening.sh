@@ -140,7 +140,8 @@ if [[ "${1:-}" == --inner ]]; then
         echo "no paint of the running text was logged" >&2
         exit 1
     fi
-    python3 - "$BENCH_DIR/paints" "$BENCH_DIR/marks" "$start_ns" "$end_ns" <<'PY'
+    grep '^busy ' "$trace" >"$BENCH_DIR/busy" || true
+    python3 - "$BENCH_DIR/paints" "$BENCH_DIR/marks" "$start_ns" "$end_ns" "$BENCH_DIR/busy" <<'PY'
 import sys
 paints = [int(x) for x in open(sys.argv[1])]
 start_wall, end_wall = int(sys.argv[3]), int(sys.argv[4])
@@ -178,6 +179,15 @@ pairs = sorted(((b - a) / 1e6, a) for a, b in zip(paints, paints[1:]))[-5:]
 print("largest gaps:")
 for g, at in reversed(pairs):
     print(f"  {g:7.2f} ms during '{step_at(at)}'")
+# Events that kept the user-interface thread busy for over 8 ms.
+busy = []
+for line in open(sys.argv[5]):
+    _, at, ms, *events = line.split()
+    if lo <= int(at) <= hi:
+        busy.append((float(ms), int(at), events))
+print(f"events that kept the user-interface thread busy over 8 ms: {len(busy)}")
+for ms, at, events in sorted(busy, reverse=True)[:16]:
+    print(f"  {ms:7.1f} ms during '{step_at(at)}': {' '.join(events)[:400]}")
 PY
     exit 0
 fi

@@ -2,7 +2,10 @@
 
 #include "controls/TRunLabel.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEvent>
+#include <QMetaEnum>
 #include <QFile>
 #include <QListWidget>
 #include <QSaveFile>
@@ -30,21 +33,53 @@ PaintTrace::PaintTrace(const QString &path, TRunString *runningText, QObject *pa
     runningText->setOnPaint([this](TRunString *) { logPaint(); });
     connect(m_timer, &QTimer::timeout, this, &PaintTrace::writeWidgets);
     m_timer->start(1000);
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance()) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &PaintTrace::aboutToBlock);
+    }
+    qApp->installEventFilter(this);
 }
 
-PaintTrace::~PaintTrace()
+namespace {
+long long monotonicNs()
 {
-    if (m_log)
-        std::fclose(m_log);
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+} // namespace
+
+void PaintTrace::aboutToBlock()
+{
+    // Waiting for events is no work: the next event starts a new span.
+    m_lastEventAt = 0;
+}
+
+bool PaintTrace::eventFilter(QObject *watched, QEvent *event)
+{
+    // Without a wait in between, the time from one event to the next went to handling the
+    // first (up to the next event it sent itself).
+    const long long now = monotonicNs();
+    if (m_log && m_lastEventAt && now - m_lastEventAt > 8000000) {
+        std::fprintf(m_log, "busy %lld %.1f %s\n", m_lastEventAt, (now - m_lastEventAt) / 1e6,
+                     m_lastEvent.toUtf8().constData());
+    }
+    QString who = QString::fromLatin1(watched->metaObject()->className());
+    if (!watched->objectName().isEmpty())
+        who += QLatin1Char('(') + watched->objectName() + QLatin1Char(')');
+    else if (QObject *parent = watched->parent())
+        who += QStringLiteral("<") + QString::fromLatin1(parent->metaObject()->className())
+               + (parent->objectName().isEmpty() ? QString() : QLatin1Char(':') + parent->objectName());
+    const char *type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+    m_lastEvent = who + QLatin1Char(':') + QString::fromLatin1(type ? type : "?");
+    m_lastEventAt = now;
+    return false;
 }
 
 void PaintTrace::logPaint()
 {
     if (!m_log)
         return;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    std::fprintf(m_log, "paint %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fprintf(m_log, "paint %lld\n", monotonicNs());
 }
 
 void PaintTrace::writeWidgets()
@@ -77,4 +112,10 @@ void PaintTrace::writeWidgets()
         }
     }
     file.commit();
+}
+
+PaintTrace::~PaintTrace()
+{
+    if (m_log)
+        std::fclose(m_log);
 }

@@ -10,7 +10,9 @@ class QTimer;
 // For measurements of the real program only: with BRANTELO_PAINT_TRACE naming a file, every
 // paint of the scoreboard's running text is logged there (one line "paint <monotonic ns>"),
 // and "<file>.widgets" is rewritten every second with the screen rectangle of every visible
-// named element and list row, so a script can click them without guessing pixels. Without
+// named element and list row, so a script can click them without guessing pixels. Every event
+// that keeps the user-interface thread busy for over 8 ms is logged too ("busy <monotonic
+// ns> <ms> <receiver>:<event type>"), to find what stalls the board. Without
 // the variable nothing is created and nothing is hooked.
 class PaintTrace : public QObject
 {
@@ -20,12 +22,18 @@ public:
     static PaintTrace *startIfAsked(TRunString *runningText, QObject *parent);
     ~PaintTrace() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     PaintTrace(const QString &path, TRunString *runningText, QObject *parent);
     void logPaint();
     void writeWidgets();
+    void aboutToBlock();
 
     QString m_widgetsPath;
     std::FILE *m_log = nullptr;
     QTimer *m_timer = nullptr;
+    long long m_lastEventAt = 0; // when the last event began, 0 after a wait for events
+    QString m_lastEvent;         // its receiver and type
 };
