@@ -65,6 +65,11 @@ QImage shownPixels(QWidget &window)
 // window's own repaint() leaves out what opaque children cover.)
 void repaintAll(TFormTablo &form)
 {
+    // Large logos are scaled on a worker thread first.
+    for (TImage *image : form.findChildren<TImage *>())
+        image->repaint();
+    for (TImage *image : form.findChildren<TImage *>())
+        image->finishScaling();
     form.update();
     for (QWidget *w : form.findChildren<QWidget *>())
         w->update();
