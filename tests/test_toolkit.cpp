@@ -253,7 +253,7 @@ void TestToolkit::transparentPictureShowsContainer()
     QCOMPARE(fromQColor(shot.pixelColor(5, 5)), clRed);
 }
 
-// An element of over half a million pixels scales its picture on a worker thread: once that
+// An element of over a quarter of a million pixels scales its picture on a worker thread: once that
 // is done it shows the picture as the in-place scaling would, and a picture set while an
 // older one was still being scaled wins.
 void TestToolkit::largePictureShowsLatestWhenScaled()

@@ -8,9 +8,10 @@
 
 namespace {
 
-// Scaling a picture to more pixels than this takes long enough (about 20 ms for a logo
-// on a 4K board) to stall the running text: it goes to a worker thread.
-constexpr qint64 maxPixelsScaledInPlace = 512 * 1024;
+// Keying and scaling a picture of more pixels than this, counting source and destination,
+// takes long enough (about 20 ms for a logo on a 4K board) to stall the running text: it
+// goes to a worker thread.
+constexpr qint64 maxPixelsScaledInPlace = 256 * 1024;
 
 // The picture with its transparent colour cleared: the bottom-left pixel's colour, unless the
 // picture has an alpha channel of its own.
@@ -187,7 +188,9 @@ void TImage::paintEvent(QPaintEvent *)
     if (dest.isEmpty())
         return;
     if (m_cache.size() != dest.size()) {
-        if (qint64(dest.width()) * dest.height() > maxPixelsScaledInPlace) {
+        const qint64 work = qint64(dest.width()) * dest.height()
+            + (m_keyed.isNull() ? qint64(m_picture.width()) * m_picture.height() : 0);
+        if (work > maxPixelsScaledInPlace) {
             // Until the worker is done the element shows what it showed before, stretched.
             startScaling(dest.size());
             if (!m_cache.isNull()) {

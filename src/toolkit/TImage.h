@@ -40,7 +40,7 @@ public:
     // Where the picture lands inside the element.
     QRect destRect() const;
 
-    // A large picture (a logo on a 4K board) is scaled on a worker thread, and shown once it
+    // A large picture or element (a logo on a 4K board) is scaled on a worker thread, and shown once it
     // is ready; this waits for such a scaling and shows its result. For tests.
     void finishScaling();
 
