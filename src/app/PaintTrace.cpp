@@ -8,7 +8,6 @@
 #include <QMetaEnum>
 #include <QFile>
 #include <QListWidget>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
@@ -51,27 +50,30 @@ long long monotonicNs()
 void PaintTrace::aboutToBlock()
 {
     // Waiting for events is no work: the next event starts a new span.
-    m_lastEventAt = 0;
+    m_last.at = 0;
 }
 
 bool PaintTrace::eventFilter(QObject *watched, QEvent *event)
 {
     // Without a wait in between, the time from one event to the next went to handling the
-    // first (up to the next event it sent itself).
+    // first (up to the next event it sent itself). Only cheap copies here: every event of the
+    // program passes, and the text is made only for the few that took long.
     const long long now = monotonicNs();
-    if (m_log && m_lastEventAt && now - m_lastEventAt > 8000000) {
-        std::fprintf(m_log, "busy %lld %.1f %s\n", m_lastEventAt, (now - m_lastEventAt) / 1e6,
-                     m_lastEvent.toUtf8().constData());
+    if (m_log && m_last.at && now - m_last.at > 8000000) {
+        QString who = QString::fromLatin1(m_last.className);
+        if (!m_last.name.isEmpty())
+            who += QLatin1Char('(') + m_last.name + QLatin1Char(')');
+        else if (m_last.parentClassName)
+            who += QLatin1Char('<') + QString::fromLatin1(m_last.parentClassName);
+        const char *type = QMetaEnum::fromType<QEvent::Type>().valueToKey(m_last.type);
+        std::fprintf(m_log, "busy %lld %.1f %s:%s\n", m_last.at, (now - m_last.at) / 1e6, who.toUtf8().constData(),
+                     type ? type : "?");
     }
-    QString who = QString::fromLatin1(watched->metaObject()->className());
-    if (!watched->objectName().isEmpty())
-        who += QLatin1Char('(') + watched->objectName() + QLatin1Char(')');
-    else if (QObject *parent = watched->parent())
-        who += QStringLiteral("<") + QString::fromLatin1(parent->metaObject()->className())
-               + (parent->objectName().isEmpty() ? QString() : QLatin1Char(':') + parent->objectName());
-    const char *type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
-    m_lastEvent = who + QLatin1Char(':') + QString::fromLatin1(type ? type : "?");
-    m_lastEventAt = now;
+    m_last.at = now;
+    m_last.className = watched->metaObject()->className();
+    m_last.name = watched->objectName();
+    m_last.parentClassName = watched->parent() ? watched->parent()->metaObject()->className() : nullptr;
+    m_last.type = event->type();
     return false;
 }
 
@@ -86,8 +88,11 @@ void PaintTrace::writeWidgets()
 {
     if (m_log)
         std::fflush(m_log);
-    QSaveFile file(m_widgetsPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    // Written aside and renamed, so a reader never sees half a list; not synced to the disk,
+    // which would stall the program it measures.
+    const QString aside = m_widgetsPath + QStringLiteral(".new");
+    QFile file(aside);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
         return;
     QTextStream out(&file);
     const auto line = [&out](const QString &name, const QRect &r) {
@@ -111,7 +116,10 @@ void PaintTrace::writeWidgets()
             }
         }
     }
-    file.commit();
+    out.flush();
+    file.close();
+    // rename() replaces the old list in one step.
+    std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(m_widgetsPath).constData());
 }
 
 PaintTrace::~PaintTrace()

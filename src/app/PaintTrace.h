@@ -34,6 +34,12 @@ private:
     QString m_widgetsPath;
     std::FILE *m_log = nullptr;
     QTimer *m_timer = nullptr;
-    long long m_lastEventAt = 0; // when the last event began, 0 after a wait for events
-    QString m_lastEvent;         // its receiver and type
+    struct LastEvent
+    {
+        long long at = 0; // when it began, 0 after a wait for events
+        const char *className = nullptr;
+        QString name;
+        const char *parentClassName = nullptr;
+        int type = 0;
+    } m_last;
 };
