@@ -100,23 +100,26 @@ BENCHMARK(BM_TickLongLine)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// A new line: the styled text is rendered into its image once, then shown.
+// A new line: the styled text is rendered into its image once, then shown. args: bar width,
+// height, font pixels, 1 for a line of 100,000 characters
 void BM_NewLine(benchmark::State &state)
 {
-    auto label = makeBar(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+    const QString line = state.range(3) ? longLine() : adLine;
+    auto label = makeBar(int(state.range(0)), int(state.range(1)), int(state.range(2)), line);
     label->startAt(label->steps() / 4);
     label->stop();
-    const QString other = adLine + QStringLiteral(" ");
+    const QString other = line + QStringLiteral(" ");
     bool flip = false;
     for (auto _ : state) {
-        label->setRText(flip ? adLine : other);
+        label->setRText(flip ? line : other);
         label->repaint();
         flip = !flip;
     }
 }
 BENCHMARK(BM_NewLine)
-    ->Args({1368, 108, 56})
-    ->Args({2736, 216, 112})
+    ->Args({1368, 108, 56, 0})
+    ->Args({2736, 216, 112, 0})
+    ->Args({2736, 216, 112, 1})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
