@@ -3,7 +3,6 @@
 #include "controls/TextPieces.h"
 #include "platform/FontUnits.h"
 
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,5 +1,6 @@
 #include "controls/TextPieces.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
@@ -51,7 +52,7 @@ TextPieces::TextPieces(const QString &text, const QFont &font, QPaintDevice *dev
 
     const qreal dpr = device ? device->devicePixelRatioF() : 1.0;
     const qsizetype perPiece =
-        fm.height() * dpr > outlineGlyphPixels ? outlineGlyphsPerPiece : cachedGlyphsPerPiece;
+        QFontInfo(font).pixelSize() * dpr > outlineGlyphPixels ? outlineGlyphsPerPiece : cachedGlyphsPerPiece;
     // A glyph's ink stays within its advance plus a bearing; an italic or a wide swash may
     // overhang by a good part of the font's height.
     const qreal reach = fm.maxWidth() + fm.height();
