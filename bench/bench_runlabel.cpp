@@ -1,7 +1,7 @@
-// Cost of the running text: one tick (step, off-screen frame, copy to the widget) on the
-// scoreboard's bottom bar at 1920 x 1080 and at 3840 x 2160, the one-off rendering of the
-// styled text when the line changes, and the process CPU load over a few seconds of real
-// 10 ms ticks.
+// Cost of the running text: one tick (step and paint) on the scoreboard's bottom bar at
+// 1920 x 1080 and at 3840 x 2160, with an advertising line and with a line of 100,000
+// characters, the one-off rendering of the styled text when the line changes, and the process
+// CPU load over a few seconds of real 10 ms ticks.
 
 #include "BenchMain.h"
 #include "controls/TRunLabel.h"
@@ -22,9 +22,19 @@ const QString adLine = QStringLiteral(
     "Brenner, Bäckerei Lindner & Söhne, Stadtwerke Nordhausen - Energie für unsere Region +++ "
     "Nächstes Heimspiel am Samstag um 19:30 Uhr +++");
 
+// A line of 100,000 characters: far too wide for one cached image at any font.
+QString longLine()
+{
+    QString line;
+    while (line.size() < 100000)
+        line += adLine + QLatin1Char(' ');
+    line.truncate(100000);
+    return line;
+}
+
 // The scoreboard's running text: Arial bold, yellow on grey, raised, moving 3 pixels a tick
 // (the default running-text speed).
-std::unique_ptr<TRunLabel> makeBar(int width, int height, int fontPixels)
+std::unique_ptr<TRunLabel> makeBar(int width, int height, int fontPixels, const QString &text = adLine)
 {
     auto label = std::make_unique<TRunLabel>();
     label->resize(width, height);
@@ -35,7 +45,7 @@ std::unique_ptr<TRunLabel> makeBar(int width, int height, int fontPixels)
     label->setRFontColor(clYellow);
     label->setColor(clGray);
     label->setLabelStyle(rlRaised);
-    label->setRText(adLine);
+    label->setRText(text);
     label->setOneStep(3);
     label->show();
     QElapsedTimer wait;
@@ -72,23 +82,44 @@ BENCHMARK(BM_Tick)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// A new line: the styled text is rendered into its image once, then shown.
+// The same with a line of 100,000 characters, a quarter of the way through its pass.
+void BM_TickLongLine(benchmark::State &state)
+{
+    auto label = makeBar(int(state.range(0)), int(state.range(1)), int(state.range(2)), longLine());
+    label->setSpeed(1000);
+    label->startAt(label->steps() / 4);
+    label->repaint();
+    for (auto _ : state)
+        label->timerTick();
+    state.counters["steps_per_pass"] = label->steps();
+}
+BENCHMARK(BM_TickLongLine)
+    ->Args({1368, 108, 56})
+    ->Args({2736, 216, 112})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A new line: the styled text is rendered into its image once, then shown. args: bar width,
+// height, font pixels, 1 for a line of 100,000 characters
 void BM_NewLine(benchmark::State &state)
 {
-    auto label = makeBar(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+    const QString line = state.range(3) ? longLine() : adLine;
+    auto label = makeBar(int(state.range(0)), int(state.range(1)), int(state.range(2)), line);
     label->startAt(label->steps() / 4);
     label->stop();
-    const QString other = adLine + QStringLiteral(" ");
+    const QString other = line + QStringLiteral(" ");
     bool flip = false;
     for (auto _ : state) {
-        label->setRText(flip ? adLine : other);
+        label->setRText(flip ? line : other);
         label->repaint();
         flip = !flip;
     }
 }
 BENCHMARK(BM_NewLine)
-    ->Args({1368, 108, 56})
-    ->Args({2736, 216, 112})
+    ->Args({1368, 108, 56, 0})
+    ->Args({2736, 216, 112, 0})
+    ->Args({2736, 216, 112, 1})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

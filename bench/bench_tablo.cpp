@@ -1,6 +1,7 @@
-// Scoreboard window: a layout pass on a 4K board and a full repaint on a Full HD one.
+// Scoreboard window: a layout pass on a 4K board and a full repaint on a Full HD and a 4K one.
 #include "BenchMain.h"
 #include "controls/TLabel3D.h"
+#include "controls/TRunLabel.h"
 #include "display/TFormTablo.h"
 
 #include <QApplication>
@@ -41,24 +42,40 @@ void BM_FormResize_3840x2160_SizeChange(benchmark::State &state)
     QApplication::processEvents();
 }
 
+// Every element of the window marked for painting, then drawn at once: what an exposed or
+// resized window or a new colour for all costs. Qt leaves a window's repaint() alone where
+// opaque children cover it, so each element is marked itself.
+void repaintAll(TFormTablo &form)
+{
+    form.update();
+    for (QWidget *w : form.findChildren<QWidget *>())
+        w->update();
+    form.repaint();
+}
+
 // A full synchronous repaint of the shown window, with a score on the board.
-void BM_Repaint_1920x1080(benchmark::State &state)
+// args: width, height
+void BM_Repaint(benchmark::State &state)
 {
     TFormTablo form;
-    showAt(form, {1920, 1080});
+    showAt(form, {int(state.range(0)), int(state.range(1))});
     form.Label5L->setCaption(QStringLiteral("23"));
     form.Label5R->setCaption(QStringLiteral("21"));
     form.Label5->setCaption(QStringLiteral("5"));
-    form.repaint();
+    form.RunLabel->setRText(QStringLiteral("+++ Nächstes Heimspiel am Samstag um 19:30 Uhr +++"));
+    form.RunLabel->show();
+    form.RunLabel->startAt(form.RunLabel->steps() / 2);
+    form.RunLabel->stop();
+    repaintAll(form);
     for (auto _ : state)
-        form.repaint();
+        repaintAll(form);
 }
 
-// The same through grab(), which renders the whole tree into a pixmap.
-void BM_Grab_1920x1080(benchmark::State &state)
+// The same through grab(), which renders the whole tree into a pixmap. args: width, height
+void BM_Grab(benchmark::State &state)
 {
     TFormTablo form;
-    showAt(form, {1920, 1080});
+    showAt(form, {int(state.range(0)), int(state.range(1))});
     for (auto _ : state) {
         QPixmap shot = form.grab();
         benchmark::DoNotOptimize(shot);
@@ -69,8 +86,8 @@ void BM_Grab_1920x1080(benchmark::State &state)
 
 BENCHMARK(BM_FormResize_3840x2160)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FormResize_3840x2160_SizeChange)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Repaint_1920x1080)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Grab_1920x1080)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Repaint)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Grab)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)
 {

@@ -12,7 +12,7 @@ packages=(
   fonts-liberation2 fontconfig
   libbenchmark-dev
   xvfb xauth xdotool
-  openbox x11-utils x11-apps imagemagick
+  openbox x11-utils x11-apps imagemagick python3
   qt6-httpserver-dev qt6-websockets-dev chromium
 )
 if [ "${1:-}" = "--packaging" ]; then

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -54,6 +56,21 @@ QRect ink(const QImage &image, QRgb background = qRgb(0, 0, 0))
             if ((image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF))
                 box = box.united(QRect(x, y, 1, 1));
     return box;
+}
+
+// The largest difference of one colour channel between two pictures of the same size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
 }
 
 // Puts the control at a step without leaving its timer running.
@@ -113,6 +130,8 @@ private slots:
     void picturesMatchPlainText_data();
     void picturesMatchPlainText();
     void hugeTextStillDraws();
+    void longLineShowsItsPartInView_data();
+    void longLineShowsItsPartInView();
 };
 
 void TestRunLabel::constructionValues()
@@ -696,6 +715,71 @@ void TestRunLabel::hugeTextStillDraws()
         for (int x = 0; x < image.width(); ++x)
             yellow += (image.pixel(x, y) & 0xFFFFFF) == 0xFFFF00;
     QVERIFY(yellow > 1000);
+}
+
+void TestRunLabel::longLineShowsItsPartInView_data()
+{
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("tolerance");
+    QTest::newRow("100,000 characters, 12 px") << 12 << 100000 << 0;
+    // Glyphs this large are filled from outlines a few at a time (one path for a whole line
+    // is far too slow); where their antialiased edges meet, a channel may differ by one.
+    QTest::newRow("300 characters, 90 px") << 90 << 300 << 1;
+}
+
+// However long the line, the bar shows exactly the stretch of it that lies in view: the same
+// pixels as the whole line drawn in one large picture, at the start, in the middle and at the
+// end of a pass, and at the start again (a bar wider than the control's pieces of cached
+// picture always shows several of them side by side).
+void TestRunLabel::longLineShowsItsPartInView()
+{
+    QFETCH(int, pixels);
+    QFETCH(int, length);
+    QFETCH(int, tolerance);
+    const QString words = QStringLiteral("Tor! Satzball für Bäckerei Lindner & Söhne, 19:30 Uhr +++ ");
+    QString text;
+    while (text.size() < length)
+        text += words;
+    text.truncate(length);
+
+    const int width = 700, height = pixels * 2;
+    auto label = makeShown(width, height);
+    label->setRFont(testFont(pixels));
+    label->setRText(text);
+    label->setDepth(1);
+    label->setColor(clGray);
+    label->setColorH(clWhite);
+    label->setColorS(clBlack);
+    label->setRFontColor(clYellow);
+    label->setLabelStyle(rlRaised);
+    const int steps = label->steps();
+    QCOMPARE(steps, label->textWidth() + width);
+
+    // Right to left, the text's cell lies at width - Position: the whole line drawn with its
+    // cell at x = width shows at column x + Position what the bar shows at column x.
+    QImage whole(label->textWidth() + 2 * width, height, QImage::Format_RGB32);
+    QVERIFY(!whole.isNull());
+    whole.fill(QColor(0x80, 0x80, 0x80));
+    {
+        QPainter painter(&whole);
+        painter.setFont(testFont(pixels));
+        const int ascent = QFontMetrics(testFont(pixels)).ascent();
+        const auto draw = [&](Qt::GlobalColor colour, int offset) {
+            painter.setPen(colour);
+            painter.drawText(QPoint(width + offset, label->centerY() + offset + ascent), text);
+        };
+        draw(Qt::white, 0);
+        draw(Qt::black, 2);
+        draw(Qt::yellow, 1);
+    }
+
+    for (const int position : {width / 3, steps / 2 - 1, steps / 2 + 511, steps - width / 2, width / 3}) {
+        placeAt(*label, position);
+        label->repaint();
+        QVERIFY2(largestDifference(shot(*label), whole.copy(position, 0, width, height)) <= tolerance,
+                 qPrintable(QStringLiteral("at step %1 of %2").arg(position).arg(steps)));
+    }
 }
 
 QTEST_MAIN(TestRunLabel)

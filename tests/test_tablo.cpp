@@ -10,6 +10,8 @@
 #include "toolkit/TPanel.h"
 #include "toolkit/TShape.h"
 
+#include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -53,6 +55,53 @@ int textWidth(const QFont &font, int points, const QString &caption)
     return QFontMetrics(f).horizontalAdvance(caption);
 }
 
+// What the window's backing store holds: the pixels the screen shows.
+QImage shownPixels(QWidget &window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Every element marked for painting, then drawn at once, as when the window is exposed. (A
+// window's own repaint() leaves out what opaque children cover.)
+void repaintAll(TFormTablo &form)
+{
+    // Large logos are scaled on a worker thread first.
+    for (TImage *image : form.findChildren<TImage *>())
+        image->repaint();
+    for (TImage *image : form.findChildren<TImage *>())
+        image->finishScaling();
+    form.update();
+    for (QWidget *w : form.findChildren<QWidget *>())
+        w->update();
+    form.repaint();
+}
+
+// A board with something in every element: texts, scores, logos with a transparent
+// background, the serve marker, the lamps and the running text in mid-pass.
+void fillBoard(TFormTablo &form)
+{
+    form.Label1->setCaption(QStringLiteral("VOLLEYBALL KREISLIGA"));
+    form.Label3->setCaption(QStringLiteral("TSV NORDHAUSEN - SV BRENNER"));
+    form.Label5L->setCaption(QStringLiteral("23"));
+    form.Label5R->setCaption(QStringLiteral("21"));
+    form.Label5->setCaption(QStringLiteral("3"));
+    form.LabelPart1->setCaption(QStringLiteral("2"));
+    form.LabelPart2->setCaption(QStringLiteral("1"));
+    QImage logo(60, 40, QImage::Format_RGB32);
+    logo.fill(Qt::white); // the transparent colour: the panel shows through
+    QPainter painter(&logo);
+    painter.fillRect(10, 5, 40, 30, Qt::blue);
+    painter.end();
+    form.Image1->setPicture(logo);
+    form.Image2->setPicture(logo);
+    form.Shape->show();
+    form.Shape1_1->setBrushColor(clYellow);
+    form.RunLabel->setRText(QStringLiteral("+++ Nächstes Heimspiel am Samstag um 19:30 Uhr +++"));
+    form.RunLabel->show();
+    form.RunLabel->startAt(form.RunLabel->steps() / 2);
+    form.RunLabel->stop();
+}
+
 } // namespace
 
 class TestTablo : public QObject
@@ -74,6 +123,8 @@ private slots:
     void windowRefusesCloseAndReportsActivation();
     void titleLogoFillsTheTitleBar();
     void scoreAreaStyleDoesNotReachThePoints();
+    void opaqueElementsKeepEveryPixel_data();
+    void opaqueElementsKeepEveryPixel();
 };
 
 void TestTablo::elementsByName()
@@ -363,6 +414,54 @@ void TestTablo::scoreAreaStyleDoesNotReachThePoints()
         QVERIFY(!points->font().italic());
         QCOMPARE(points->font().family(), QStringLiteral("Arial"));
     }
+}
+
+void TestTablo::opaqueElementsKeepEveryPixel_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1024 x 768") << QSize(1024, 768);
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+    QTest::newRow("3840 x 2160") << QSize(3840, 2160);
+}
+
+// Elements that paint every pixel of their area tell Qt so, and their containers then leave
+// that area out. The board must look exactly as when every container paints its whole area
+// first. Magenta left in the window beforehand shows any pixel that nobody painted.
+void TestTablo::opaqueElementsKeepEveryPixel()
+{
+    QFETCH(QSize, size);
+    TFormTablo form;
+    form.setFormBounds(QRect(QPoint(0, 0), size));
+    fillBoard(form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    auto *cover = new QWidget(&form);
+    cover->setAutoFillBackground(true);
+    QPalette pal = cover->palette();
+    pal.setColor(QPalette::Window, Qt::magenta);
+    cover->setPalette(pal);
+    cover->setGeometry(form.rect());
+    cover->show();
+    cover->raise();
+    QCoreApplication::processEvents();
+    form.repaint();
+    QCOMPARE(shownPixels(form).pixel(size.width() / 2, size.height() / 2), qRgb(255, 0, 255));
+    delete cover;
+
+    repaintAll(form);
+    const QImage shown = shownPixels(form);
+    QCOMPARE(shown.size(), size);
+
+    // The reference: nothing claims to be opaque, so every container paints all of its area
+    // before its children paint over it.
+    QList<QWidget *> all = form.findChildren<QWidget *>();
+    all.append(&form);
+    for (QWidget *w : all)
+        w->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    repaintAll(form);
+    const QImage reference = shownPixels(form);
+    QVERIFY(shown == reference);
 }
 
 QTEST_MAIN(TestTablo)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QPainter>
 #include <QtTest>
 
 namespace {
@@ -41,6 +42,7 @@ private slots:
     void pictureDestinationRect_data();
     void pictureDestinationRect();
     void transparentPictureShowsContainer();
+    void largePictureShowsLatestWhenScaled();
     void failedLoadKeepsPicture_data();
     void failedLoadKeepsPicture();
     void circleFillsSmallerSideCentred();
@@ -249,6 +251,44 @@ void TestToolkit::transparentPictureShowsContainer()
     shot = box.grab().toImage();
     QCOMPARE(fromQColor(shot.pixelColor(10, 10)), clNavy);
     QCOMPARE(fromQColor(shot.pixelColor(5, 5)), clRed);
+}
+
+// An element of over a quarter of a million pixels scales its picture on a worker thread: once that
+// is done it shows the picture as the in-place scaling would, and a picture set while an
+// older one was still being scaled wins.
+void TestToolkit::largePictureShowsLatestWhenScaled()
+{
+    TPanel box;
+    box.setColor(clNavy);
+    box.resize(1000, 600);
+    QImage first = filled({50, 30}, Qt::white); // white: the key colour
+    first.setPixelColor(10, 10, Qt::green);
+    QImage second = filled({50, 30}, Qt::white);
+    second.setPixelColor(20, 15, Qt::red);
+    auto *image = new TImage(&box);
+    image->resize(1000, 600);
+    image->setStretch(true);
+    image->setTransparent(true);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    image->setPicture(first);
+    image->repaint();
+    image->setPicture(second);
+    image->repaint();
+    image->finishScaling();
+    image->repaint();
+
+    QImage keyed = second.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < keyed.height(); ++y)
+        for (int x = 0; x < keyed.width(); ++x)
+            if (keyed.pixelColor(x, y) == Qt::white)
+                keyed.setPixel(x, y, 0);
+    QImage expected(box.size(), QImage::Format_RGB32);
+    expected.fill(toQColor(clNavy));
+    QPainter painter(&expected);
+    painter.drawPixmap(0, 0, QPixmap::fromImage(keyed.scaled(box.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    painter.end();
+    QCOMPARE(box.grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
 }
 
 void TestToolkit::failedLoadKeepsPicture_data()

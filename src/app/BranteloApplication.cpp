@@ -1,6 +1,8 @@
 #include "app/BranteloApplication.h"
 
+#include "app/PaintTrace.h"
 #include "app/TFormCtrl.h"
+#include "controls/TRunLabel.h"
 #include "dialogs/TCfgDialog.h"
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
@@ -52,6 +54,8 @@ void BranteloApplication::start()
     m_scoreboard = new TFormTablo();
     m_console->setScoreboard(m_scoreboard);
     m_scoreboard->show();
+    // Only for measurements, and only when asked for by the environment.
+    PaintTrace::startIfAsked(m_scoreboard->RunLabel, m_console);
 }
 
 int BranteloApplication::exec()

@@ -35,6 +35,15 @@ TLabel3D::TLabel3D(QWidget *parent)
     // The base label's size; the label never sizes itself to its text.
     resize(65, 17);
     setTextFormat(Qt::PlainText);
+    updateOpaque();
+}
+
+void TLabel3D::updateOpaque()
+{
+    // A plain label fills its whole rectangle with its colour before the text: its
+    // container need not paint what lies behind it. A transparent or gradient label, or
+    // one with a border, may leave pixels of the container showing.
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_transparent && !m_fillGradient && m_borderStyle == lbNone);
 }
 
 template <typename T> void TLabel3D::change(T &field, T value)
@@ -47,6 +56,7 @@ template <typename T> void TLabel3D::change(T &field, T value)
 
 void TLabel3D::requestRepaint()
 {
+    updateOpaque();
     ++m_repaintRequests;
     update();
 }

@@ -88,6 +88,8 @@ protected:
 
 private:
     void requestRepaint();
+    // Marks the label opaque to Qt while it paints every pixel of its rectangle.
+    void updateOpaque();
     // Stores a new value and requests a repaint; an equal value does nothing.
     template <typename T> void change(T &field, T value);
     // Draws the caption with the bevel passes into `rect`, or, with `measure`, draws nothing

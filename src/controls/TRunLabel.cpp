@@ -1,13 +1,11 @@
 #include "controls/TRunLabel.h"
 
+#include "controls/TextPieces.h"
 #include "platform/FontUnits.h"
 
-#include <QFontInfo>
 #include <QFontMetrics>
-#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTextLayout>
 #include <QTimer>
 #include <QtMath>
 #include <algorithm>
@@ -29,75 +27,13 @@ int nearestEven(double v)
     return int(r);
 }
 
-// A cached text image above this size (bytes) is not kept; the text is then drawn
-// straight into each frame. Only an absurdly long line at a huge font gets there.
-constexpr qint64 maxTextImageBytes = 128ll * 1024 * 1024;
+// The text's tiles kept at once, in bytes. Lines up to about a hundred thousand pixels stay
+// cached whole; of longer ones only the tiles in view and next to it are kept.
+constexpr qint64 maxTileCacheBytes = 128ll * 1024 * 1024;
 
-// Qt draws glyphs taller than this (device pixels) from their outlines instead of its glyph
-// cache, and the cost of filling one outline path grows far faster than its width: a whole
-// advertising line at 112 pixels takes about 75 ms as one path, about 12 ms in pieces of a
-// few glyphs, with the same pixels.
-constexpr int outlineGlyphPixels = 64;
-constexpr qsizetype glyphsPerPiece = 4;
-
-// Draws text whose cell top-left is at (x, y), baseline one ascent below, in the pen colour.
-class LineDrawer
-{
-public:
-    LineDrawer(QPainter &painter, const QString &text, int ascent)
-        : m_painter(painter), m_text(text), m_ascent(ascent)
-    {
-        const QFont &font = painter.font();
-        const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-        // Pieces would break an underline or strike-out line into segments.
-        const bool decorated = font.underline() || font.strikeOut() || font.overline();
-        if (decorated || QFontInfo(font).pixelSize() * dpr <= outlineGlyphPixels)
-            return;
-        QTextLayout layout(text, font, painter.device());
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        if (line.isValid()) {
-            line.setLineWidth(1e7);
-            line.setPosition(QPointF(0, 0));
-            m_layoutAscent = line.ascent();
-        }
-        layout.endLayout();
-        m_runs = layout.glyphRuns();
-        m_pieces = true;
-    }
-
-    void draw(int x, int y)
-    {
-        if (!m_pieces) {
-            m_painter.drawText(QPoint(x, y + m_ascent), m_text);
-            return;
-        }
-        // The layout's baseline is fractional; drawText puts it on the whole-pixel ascent.
-        const QPointF origin(x, y + m_ascent - m_layoutAscent);
-        for (const QGlyphRun &run : m_runs) {
-            const QList<quint32> glyphs = run.glyphIndexes();
-            const QList<QPointF> positions = run.positions();
-            for (qsizetype i = 0; i < glyphs.size(); i += glyphsPerPiece) {
-                const qsizetype n = std::min(glyphsPerPiece, glyphs.size() - i);
-                QGlyphRun piece(run);
-                piece.setGlyphIndexes(glyphs.mid(i, n));
-                piece.setPositions(positions.mid(i, n));
-                m_painter.drawGlyphRun(origin, piece);
-            }
-        }
-    }
-
-private:
-    QPainter &m_painter;
-    const QString &m_text;
-    int m_ascent;
-    bool m_pieces = false;
-    qreal m_layoutAscent = 0;
-    QList<QGlyphRun> m_runs;
-};
+// Width of one tile of the text image in device pixels: a few tiles cover a 4K bar, and one
+// new tile is quick enough to render during a tick.
+constexpr int tileWidth = 512;
 
 } // namespace
 
@@ -299,15 +235,13 @@ QPoint TRunString::textOrigin() const
     return {m_centerX, m_centerY};
 }
 
-void TRunString::drawStyledText(QPainter &painter, int x, int y) const
+void TRunString::drawStyledText(QPainter &painter, QPointF cell, qreal fromX, qreal toX) const
 {
-    painter.setFont(m_rFont);
     painter.setBackgroundMode(Qt::TransparentMode);
     const int d = m_depth;
-    LineDrawer line(painter, m_rText, m_ascent);
     const auto draw = [&](TColor color, int dx, int dy) {
         painter.setPen(toQColor(color));
-        line.draw(x + dx, y + dy);
+        m_pieces->draw(painter, cell + QPointF(dx, dy), fromX - dx, toX - dx);
     };
     if (m_labelStyle == rlRaised) {
         draw(m_colorH, 0, 0);
@@ -319,18 +253,19 @@ void TRunString::drawStyledText(QPainter &painter, int x, int y) const
     draw(m_rFontColor, d, d);
 }
 
-void TRunString::renderText()
+void TRunString::layOutText()
 {
     m_textImageValid = true;
-    m_drawDirect = false;
-    m_textImage = QImage();
+    m_tiles.clear();
+    m_pieces.reset();
+    m_textArea = QRect();
     if (m_rText.isEmpty())
         return;
 
     // Everything the text can touch, relative to its origin: the layout cell and the ink
     // (which may overhang the cell, as italics do), for each of the copies drawn.
     const QFontMetrics fm(m_rFont, this);
-    const QRect one = QRect(0, 0, fm.horizontalAdvance(m_rText), fm.height())
+    const QRect one = QRect(0, 0, m_textWidth - 2 * m_depth, fm.height())
                           .united(fm.boundingRect(m_rText).translated(0, m_ascent))
                           .united(fm.tightBoundingRect(m_rText).translated(0, m_ascent))
                           .adjusted(-2, -2, 2, 2); // antialiased edges
@@ -338,81 +273,116 @@ void TRunString::renderText()
     QRect area = one.translated(d, d);
     if (m_labelStyle != rlNormal)
         area = area.united(one).united(one.translated(2 * d, 2 * d));
-
-    const qreal dpr = devicePixelRatioF();
-    const QSize pixels(qCeil(area.width() * dpr), qCeil(area.height() * dpr));
-    if (qint64(pixels.width()) * pixels.height() * 4 > maxTextImageBytes) {
-        m_drawDirect = true;
-        return;
-    }
-    QImage image(pixels, QImage::Format_RGB32);
-    if (image.isNull()) {
-        m_drawDirect = true;
-        return;
-    }
-    image.setDevicePixelRatio(dpr);
-    // The same resolution as the control, so a font sized in points measures alike.
-    image.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
-    image.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
-    // Opaque on the control's colour: a tick then copies it without blending.
-    image.fill(toQColor(m_color));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    drawStyledText(painter, -area.left(), -area.top());
-    painter.end();
-    m_textImage = image;
-    m_textImageOffset = area.topLeft();
+    m_textArea = area;
+    m_pieces = std::make_shared<TextPieces>(m_rText, m_rFont, this);
 }
 
-void TRunString::composeFrame()
+QImage TRunString::renderTile(int index) const
 {
+    // A tile covers the device columns [index * tileWidth, (index + 1) * tileWidth) of the
+    // text image, whose top-left is m_textArea's.
     const qreal dpr = devicePixelRatioF();
-    const QSize pixels(qCeil(width() * dpr), qCeil(height() * dpr));
-    if (m_frame.size() != pixels || m_frame.devicePixelRatio() != dpr) {
-        m_frame = QImage(pixels, QImage::Format_RGB32);
-        m_frame.setDevicePixelRatio(dpr);
-    }
-    if (m_frame.isNull())
-        return;
+    const int imageWidth = qCeil(m_textArea.width() * dpr);
+    const int columns = std::min(tileWidth, imageWidth - index * tileWidth);
+    const int rows = qCeil(m_textArea.height() * dpr);
+    if (columns <= 0 || qint64(columns) * rows * 4 > maxTileCacheBytes)
+        return {};
+    QImage tile(columns, rows, QImage::Format_RGB32);
+    if (tile.isNull())
+        return {};
+    tile.setDevicePixelRatio(dpr);
+    // The same resolution as the control, so a font sized in points measures alike.
+    tile.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    tile.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    // Opaque on the control's colour: a tick then copies it without blending.
+    tile.fill(toQColor(m_color));
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(m_rFont);
+    const qreal left = index * tileWidth / dpr; // in the image, logical
+    const QPointF cell(-m_textArea.left() - left, -m_textArea.top());
+    const qreal fromX = m_textArea.left() + left;
+    drawStyledText(painter, cell, fromX, fromX + columns / dpr);
+    return tile;
+}
 
-    const QColor background = toQColor(m_color);
-    const QPoint origin = textOrigin();
-    const QRect all = rect();
-    QPainter painter(&m_frame);
-    if (m_drawDirect) {
-        painter.fillRect(all, background);
-        drawStyledText(painter, origin.x(), origin.y());
+const QImage &TRunString::tile(int index)
+{
+    auto found = m_tiles.find(index);
+    if (found == m_tiles.end())
+        found = m_tiles.emplace(index, renderTile(index)).first;
+    return found->second;
+}
+
+void TRunString::dropTilesOutside(int first, int last)
+{
+    qint64 bytes = 0;
+    for (const auto &[index, image] : m_tiles)
+        bytes += image.sizeInBytes();
+    if (bytes <= maxTileCacheBytes)
         return;
+    // Over the limit only with very long lines: keep what is in view and one tile either
+    // side, which the next ticks reach first in either direction.
+    for (auto it = m_tiles.begin(); it != m_tiles.end();) {
+        if (it->first < first - 1 || it->first > last + 1)
+            it = m_tiles.erase(it);
+        else
+            ++it;
     }
-    const QRect target = m_textImage.isNull()
-        ? QRect()
-        : QRect(origin + m_textImageOffset, m_textImage.deviceIndependentSize().toSize());
+}
+
+void TRunString::paintEvent(QPaintEvent *event)
+{
+    // The extent was measured when text, font or depth last changed; the size may have
+    // changed since, so the centres are taken afresh. Steps stays as it is.
+    updateCenters();
+    if (!m_textImageValid)
+        layOutText();
+
+    // Straight into the window's backing store: the background only where the text image
+    // leaves it uncovered, then the text image's tiles in view, each copied once.
+    QPainter painter(this);
+    const QColor background = toQColor(m_color);
+    const QRect all = rect() & event->rect();
+    const QPoint origin = textOrigin();
+    const QRect target = m_textArea.isEmpty() ? QRect() : m_textArea.translated(origin);
     const QRect covered = target & all;
     if (covered.isEmpty()) {
         painter.fillRect(all, background);
+        if (m_onPaint)
+            m_onPaint(this);
         return;
     }
-    // Fill only what the opaque text image leaves uncovered.
     painter.fillRect(QRect(all.left(), all.top(), all.width(), covered.top() - all.top()), background);
     painter.fillRect(QRect(all.left(), covered.bottom() + 1, all.width(), all.bottom() - covered.bottom()),
                      background);
     painter.fillRect(QRect(all.left(), covered.top(), covered.left() - all.left(), covered.height()), background);
     painter.fillRect(QRect(covered.right() + 1, covered.top(), all.right() - covered.right(), covered.height()),
                      background);
-    painter.drawImage(target.topLeft(), m_textImage);
-}
 
-void TRunString::paintEvent(QPaintEvent *event)
-{
-    Q_UNUSED(event);
-    // The extent was measured when text, font or depth last changed; the size may have
-    // changed since, so the centres are taken afresh. Steps stays as it is.
-    updateCenters();
-    if (!m_textImageValid)
-        renderText();
-    composeFrame();
-    QPainter painter(this);
-    painter.drawImage(0, 0, m_frame);
+    const qreal dpr = devicePixelRatioF();
+    const int first = int(std::floor((covered.left() - target.left()) * dpr / tileWidth));
+    const int last = int(std::floor(((covered.right() + 1 - target.left()) * dpr - 1) / tileWidth));
+    for (int index = first; index <= last; ++index) {
+        const QImage &image = tile(index);
+        const QPointF at(target.left() + index * tileWidth / dpr, target.top());
+        if (!image.isNull()) {
+            painter.drawImage(at, image);
+            continue;
+        }
+        // A tile too tall to keep (an absurd font): its text is drawn in place instead.
+        const QRectF column(at, QSizeF(tileWidth / dpr, target.height()));
+        painter.save();
+        painter.setClipRect(column & QRectF(covered));
+        painter.fillRect(column, background);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(m_rFont);
+        drawStyledText(painter, QPointF(origin), column.left() - origin.x(), column.right() - origin.x());
+        painter.restore();
+    }
+    dropTilesOutside(first, last);
+    if (m_onPaint)
+        m_onPaint(this);
 }
 
 void TRunString::resizeEvent(QResizeEvent *event)

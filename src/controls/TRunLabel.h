@@ -6,17 +6,21 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <map>
+#include <memory>
 
 class QPainter;
 class QTimer;
+class TextPieces;
 
 enum TRLabelStyle { rlNormal = 0, rlRaised = 1, rlLowered = 2 };
 enum TRDirection { rdStatic = 0, rdRightToLeft = 1, rdLeftToRight = 2, rdTopToBottom = 3, rdBottomToTop = 4 };
 
 // A line of text moved across the control in fixed steps by its own timer, drawn with a
 // raised or lowered look, with events at the start of a pass, at every step and at the end.
-// The styled text is rendered once into an image whenever text, font, colours, depth or style
-// change; a tick only composes that image at the new position off screen and copies it.
+// The styled text is laid out once whenever text, font, colours, depth or style change and
+// rendered into an image in tiles as they come into view; a tick paints the tiles in view
+// at the new position straight into the window, so a line of any length costs the same.
 class TRunString : public QWidget
 {
     Q_OBJECT
@@ -61,6 +65,8 @@ public:
     void setOnBegin(Notify handler) { m_onBegin = std::move(handler); }
     void setOnStep(Notify handler) { m_onStep = std::move(handler); }
     void setOnEnd(Notify handler) { m_onEnd = std::move(handler); }
+    // After every paint of the control (for measurements; unset, it costs nothing).
+    void setOnPaint(Notify handler) { m_onPaint = std::move(handler); }
 
     int position() const { return m_position; }
     int textWidth() const { return m_textWidth; }
@@ -85,12 +91,18 @@ private:
     void measure();
     // CenterX and CenterY from the text extent and the current size.
     void updateCenters();
-    // Renders the styled text (on Color) into m_textImage.
-    void renderText();
+    // Lays the text out into pieces and sets the extent of its image; tiles are made later.
+    void layOutText();
+    // Tile `index` of the styled text's image (on Color); null if too large to keep.
+    QImage renderTile(int index) const;
+    const QImage &tile(int index);
+    // Keeps the tile cache within its limit by dropping tiles away from [first, last].
+    void dropTilesOutside(int first, int last);
     // Where the text's cell starts for the current Position and Direction.
     QPoint textOrigin() const;
-    void drawStyledText(QPainter &painter, int x, int y) const;
-    void composeFrame();
+    // The copies of the styled text whose ink may reach the columns [fromX, toX) of the
+    // text (relative to its cell), the cell's top-left at `cell`.
+    void drawStyledText(QPainter &painter, QPointF cell, qreal fromX, qreal toX) const;
 
     TRLabelStyle m_labelStyle = rlRaised;
     int m_depth = 1;
@@ -112,14 +124,14 @@ private:
     int m_centerX = 0;
     int m_centerY = 0;
     int m_ascent = 0;
-    QImage m_textImage; // the styled text, rendered once per change
-    QPoint m_textImageOffset; // top-left of m_textImage relative to the text origin
+    std::shared_ptr<const TextPieces> m_pieces; // the text laid out, once per change
+    QRect m_textArea; // the styled text's image relative to the text origin
+    std::map<int, QImage> m_tiles; // rendered tiles of that image, by index from its left
     bool m_textImageValid = false;
-    bool m_drawDirect = false; // text too large to cache: drawn into each frame instead
-    QImage m_frame;     // the off-screen frame a tick composes and copies
     Notify m_onBegin;
     Notify m_onStep;
     Notify m_onEnd;
+    Notify m_onPaint;
 };
 
 // The control placed on forms: adds starting and stopping.

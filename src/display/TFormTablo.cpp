@@ -72,6 +72,8 @@ TFormTablo::TFormTablo(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FormTablo"));
+    // The paint event fills the whole window: no system background beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(MinWidth, MinHeight);
     resize(400, 300); // the design area, raised to the minimum
     setFont(arialBold(40));

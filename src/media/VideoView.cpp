@@ -1,8 +1,29 @@
 #include "media/VideoView.h"
 
+#include <QFutureWatcher>
 #include <QPainter>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <QtConcurrent/QtConcurrentRun>
+
+struct VideoView::Prepared
+{
+    QImage frame;  // the frame as an image
+    QImage shown;  // scaled to the place it takes in an area of `area`
+    QSize area;
+    int serial = 0;
+};
+
+namespace {
+
+// Where a frame of `frame` pixels lands in a window of `area`: aspect kept, centred.
+QRect placeFor(QSize frame, QSize area)
+{
+    const QSize shown = frame.scaled(area, Qt::KeepAspectRatio);
+    return QRect(QPoint((area.width() - shown.width()) / 2, (area.height() - shown.height()) / 2), shown);
+}
+
+} // namespace
 
 VideoView::VideoView(QWidget *parent)
     : QWidget(parent)
@@ -20,6 +41,9 @@ VideoView::~VideoView()
 void VideoView::clear()
 {
     m_frame = QImage();
+    m_shown = QImage();
+    m_waiting = QVideoFrame();
+    ++m_serial; // a frame still being prepared is not shown
     update();
 }
 
@@ -27,9 +51,52 @@ void VideoView::takeFrame(const QVideoFrame &frame)
 {
     if (!frame.isValid())
         return;
-    m_frame = frame.toImage();
     ++m_frames;
-    update();
+    // One frame at a time is prepared; of the frames arriving meanwhile only the newest waits.
+    if (m_preparing) {
+        m_waiting = frame;
+        return;
+    }
+    prepare(frame);
+}
+
+void VideoView::prepare(const QVideoFrame &frame)
+{
+    // Converting and scaling a frame for a 4K board takes 15 to 30 ms: on the user-interface
+    // thread that would stall the running text at every frame.
+    m_preparing = true;
+    auto *watcher = new QFutureWatcher<Prepared>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        m_preparing = false;
+        const Prepared prepared = watcher->result();
+        if (prepared.serial == m_serial && !prepared.frame.isNull()) {
+            m_frame = prepared.frame;
+            m_shown = prepared.area == size() ? prepared.shown : QImage();
+            update();
+        }
+        if (m_waiting.isValid()) {
+            const QVideoFrame next = m_waiting;
+            m_waiting = QVideoFrame();
+            prepare(next);
+        }
+    });
+    watcher->setFuture(QtConcurrent::run([frame, area = size(), serial = m_serial] {
+        Prepared p;
+        p.serial = serial;
+        p.area = area;
+        p.frame = QVideoFrame(frame).toImage();
+        const QRect target = placeFor(p.frame.size(), area);
+        if (!p.frame.isNull() && !target.isEmpty()) {
+            // Drawn exactly as the paint event would draw it at the target's place.
+            p.shown = QImage(target.size(), QImage::Format_RGB32);
+            p.shown.fill(Qt::black);
+            QPainter painter(&p.shown);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRect(QPoint(0, 0), target.size()), p.frame);
+        }
+        return p;
+    }));
 }
 
 void VideoView::paintEvent(QPaintEvent *)
@@ -39,12 +106,16 @@ void VideoView::paintEvent(QPaintEvent *)
         p.fillRect(rect(), Qt::black);
         return;
     }
-    const QSize shown = m_frame.size().scaled(size(), Qt::KeepAspectRatio);
-    const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+    const QRect target = placeFor(m_frame.size(), size());
     // Black only beside the picture, so a full frame costs one copy.
     const QRegion beside = QRegion(rect()) - QRegion(target);
     for (const QRect &r : beside)
         p.fillRect(r, Qt::black);
+    if (m_shown.size() == target.size()) {
+        p.drawImage(target.topLeft(), m_shown);
+        return;
+    }
+    // Resized since the frame was prepared: scaled here, once.
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(target, m_frame);
 }

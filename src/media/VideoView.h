@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QVideoFrame>
 #include <QWidget>
 
 class QVideoFrame;
@@ -8,7 +9,8 @@ class QVideoSink;
 
 // The scoreboard's video window: draws the frames its sink receives, aspect kept and centred,
 // black beside them. A widget of our own rather than a native video window, so that nothing
-// else draws over it and it can be grabbed like every other element.
+// else draws over it and it can be grabbed like every other element. Each frame is converted
+// and scaled on a worker thread, then copied in the paint event.
 class VideoView : public QWidget
 {
     Q_OBJECT
@@ -17,9 +19,9 @@ public:
     ~VideoView() override;
 
     QVideoSink *videoSink() const { return m_sink; }
-    // Frames received since creation.
+    // Frames received since creation (shown once prepared, unless newer ones overtake them).
     int framesShown() const { return m_frames; }
-    // The last frame, empty after clear().
+    // The last frame prepared for showing, empty after clear().
     const QImage &frame() const { return m_frame; }
     // Forgets the last frame: the window is black until the next one.
     void clear();
@@ -32,9 +34,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    struct Prepared;
     void takeFrame(const QVideoFrame &frame);
+    void prepare(const QVideoFrame &frame);
 
     QVideoSink *m_sink = nullptr;
     QImage m_frame;
+    QImage m_shown;   // m_frame scaled to its place in the window
+    QVideoFrame m_waiting; // the newest frame that arrived while another was prepared
+    bool m_preparing = false;
+    int m_serial = 0; // raised by clear(): frames prepared before are dropped
     int m_frames = 0;
 };

@@ -3,7 +3,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QMediaPlayer;
+class QThread;
 class QVideoSink;
 
 // Video clips for the scoreboard: loads a file, runs it, stops it; frames go to a video sink.
@@ -32,7 +35,11 @@ signals:
     void failed(const QString &message);
 };
 
-// Plays through Qt Multimedia (GStreamer on Linux) without an audio output.
+// Plays through Qt Multimedia (GStreamer on Linux) without an audio output. The media player
+// lives on a thread of its own: stopping a clip or changing its source waits for GStreamer's
+// state change, which in turn waits for the thread that asked (about 300 ms of a frozen board
+// each time when that is the user-interface thread). Results come back as signals on the
+// thread that owns this object.
 class QtVideoPlayer final : public VideoPlayer
 {
     Q_OBJECT
@@ -47,7 +54,12 @@ public:
 
 private:
     void fail(const QString &text, int code);
+    void statusChanged(int status, bool hasVideo, const QString &errorText, int error);
+    // Runs `work` on the player's thread; `wait` blocks until it has run.
+    void onPlayerThread(std::function<void()> work, bool wait = false);
 
+    QThread *m_thread = nullptr;
+    QObject *m_context = nullptr; // lives on m_thread; the player is its child
     QMediaPlayer *m_player = nullptr;
     QString m_path;
     bool m_opening = false;

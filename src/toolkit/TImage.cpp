@@ -2,7 +2,40 @@
 
 #include "platform/PictureLoader.h"
 
+#include <QFutureWatcher>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// Keying and scaling a picture of more pixels than this, counting source and destination,
+// takes long enough (about 20 ms for a logo on a 4K board) to stall the running text: it
+// goes to a worker thread.
+constexpr qint64 maxPixelsScaledInPlace = 256 * 1024;
+
+// The picture with its transparent colour cleared: the bottom-left pixel's colour, unless the
+// picture has an alpha channel of its own.
+QImage keyed(const QImage &picture, bool transparent)
+{
+    if (!transparent || picture.hasAlphaChannel())
+        return picture;
+    const QRgb key = picture.pixel(0, picture.height() - 1) & 0xFFFFFFu;
+    QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xFFFFFFu) == key)
+                line[x] = 0;
+    }
+    return image;
+}
+
+QImage scaledTo(const QImage &image, QSize size)
+{
+    return image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
 
 TImage::TImage(QWidget *parent)
     : QWidget(parent)
@@ -67,7 +100,50 @@ void TImage::changed()
 {
     m_keyed = QImage();
     m_cache = QPixmap();
+    if (m_scaling) {
+        m_scaling->disconnect(this);
+        m_scaling->deleteLater();
+    }
+    m_scalingSize = QSize();
     update();
+}
+
+void TImage::startScaling(QSize size)
+{
+    if (m_scaling && m_scalingSize == size)
+        return;
+    if (m_scaling) {
+        m_scaling->disconnect(this);
+        m_scaling->deleteLater();
+    }
+    m_scalingSize = size;
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    m_scaling = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { takeScaled(watcher); });
+    watcher->setFuture(QtConcurrent::run(
+        [picture = m_picture, transparent = m_transparent, size] { return scaledTo(keyed(picture, transparent), size); }));
+}
+
+void TImage::takeScaled(QFutureWatcher<QImage> *watcher)
+{
+    if (watcher != m_scaling)
+        return;
+    watcher->disconnect(this);
+    watcher->deleteLater();
+    m_scaling = nullptr;
+    const QImage scaled = watcher->result();
+    if (scaled.size() == destRect().size())
+        m_cache = QPixmap::fromImage(scaled);
+    m_scalingSize = QSize();
+    update();
+}
+
+void TImage::finishScaling()
+{
+    if (QFutureWatcher<QImage> *watcher = m_scaling) {
+        watcher->waitForFinished();
+        takeScaled(watcher);
+    }
 }
 
 QRect TImage::destRect() const
@@ -112,24 +188,21 @@ void TImage::paintEvent(QPaintEvent *)
     const QRect dest = destRect();
     if (dest.isEmpty())
         return;
-    if (m_keyed.isNull()) {
-        m_keyed = m_picture;
-        if (m_transparent && !m_keyed.hasAlphaChannel()) {
-            const QRgb key = m_keyed.pixel(0, m_keyed.height() - 1) & 0xFFFFFFu;
-            m_keyed = m_keyed.convertToFormat(QImage::Format_ARGB32);
-            for (int yy = 0; yy < m_keyed.height(); ++yy) {
-                auto *line = reinterpret_cast<QRgb *>(m_keyed.scanLine(yy));
-                for (int xx = 0; xx < m_keyed.width(); ++xx)
-                    if ((line[xx] & 0xFFFFFFu) == key)
-                        line[xx] = 0;
-            }
-        }
-    }
     if (m_cache.size() != dest.size()) {
-        QImage source = m_keyed;
-        if (source.size() != dest.size())
-            source = source.scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_cache = QPixmap::fromImage(source);
+        const qint64 work = qint64(dest.width()) * dest.height()
+            + (m_keyed.isNull() ? qint64(m_picture.width()) * m_picture.height() : 0);
+        if (work > maxPixelsScaledInPlace) {
+            // Until the worker is done the element shows what it showed before, stretched.
+            startScaling(dest.size());
+            if (!m_cache.isNull()) {
+                QPainter painter(this);
+                painter.drawPixmap(dest, m_cache);
+            }
+            return;
+        }
+        if (m_keyed.isNull())
+            m_keyed = keyed(m_picture, m_transparent);
+        m_cache = QPixmap::fromImage(scaledTo(m_keyed, dest.size()));
     }
     QPainter painter(this);
     painter.drawPixmap(dest.topLeft(), m_cache);

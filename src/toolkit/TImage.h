@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 
@@ -10,6 +11,8 @@
 // picture larger than the box), centred; a transparent picture lets its bottom-left pixel's
 // colour show the container behind (pictures with an alpha channel use that instead). It
 // never paints a background of its own.
+template <typename T> class QFutureWatcher;
+
 class TImage : public QWidget
 {
     Q_OBJECT
@@ -37,6 +40,10 @@ public:
     // Where the picture lands inside the element.
     QRect destRect() const;
 
+    // A large picture or element (a logo on a 4K board) is scaled on a worker thread, and shown once it
+    // is ready; this waits for such a scaling and shows its result. For tests.
+    void finishScaling();
+
 signals:
     // A new picture was set (the live feed follows the team logos this way).
     void pictureChanged();
@@ -46,10 +53,14 @@ protected:
 
 private:
     void changed();
+    void startScaling(QSize size);
+    void takeScaled(QFutureWatcher<QImage> *watcher);
 
     QImage m_picture;
     QImage m_keyed;  // the picture with its transparent colour cleared, made on first paint
     QPixmap m_cache; // m_keyed scaled to the destination, remade when that size changes
+    QPointer<QFutureWatcher<QImage>> m_scaling; // a scaling under way, for m_scalingSize
+    QSize m_scalingSize;
     bool m_stretch = false;
     bool m_proportional = false;
     bool m_center = false;

@@ -30,6 +30,9 @@ QRect drawBevel(QPainter &painter, QRect r, TBevelCut cut, int width)
 TPanel::TPanel(QWidget *parent)
     : QWidget(parent)
 {
+    // Every pixel is painted (colour, then bevels): what lies behind need not be painted
+    // first, and the panel's container leaves out the area the panel covers.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     DockLayout::setWindowed(this, true);
     DockLayout::of(this);
 }
