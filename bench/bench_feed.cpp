@@ -11,20 +11,16 @@
 // (On some machines loopback connects stall for a second now and then under such a burst,
 // whatever the server; the round times then say little, the memory figures still do.)
 #include "BenchMain.h"
-#include "app/TFormCtrl.h"
-#include "display/TFormTablo.h"
+#include "BenchWindows.h"
 #include "feed/FeedHub.h"
 #include "feed/FeedServer.h"
-#include "support/FakeServices.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QWebSocket>
 #include <algorithm>
@@ -161,17 +157,8 @@ BENCHMARK(BM_FeedChangeSignal)->Unit(benchmark::kMicrosecond);
 
 void BM_PointToWebSocket(benchmark::State &state)
 {
-    TestServices fakes;
-    fakes.monitors.screens = {QRect(0, 0, 1920, 1080)};
-    Services services = fakes.services();
-    QTemporaryDir journalDir(QDir::currentPath() + QStringLiteral("/bench-journal-XXXXXX"));
-    services.journalFolder = journalDir.path();
-    TFormCtrl console(services);
-    TFormTablo board;
-    board.setFormBounds(fakes.monitors.screens.first());
-    console.setScoreboard(&board);
-    board.show();
-    console.show();
+    BenchWindows w;
+    TFormCtrl &console = w.console;
     console.Settings.FeedPort = 0;
     console.mFeed->trigger();
     QApplication::processEvents();

@@ -1,37 +1,20 @@
 // One point command with both windows shown and repainted: the time from the key's command,
 // journaled and flushed to the disk, to both screens being drawn again.
 #include "BenchMain.h"
-#include "app/TFormCtrl.h"
+#include "BenchWindows.h"
 #include "controls/TRunLabel.h"
-#include "display/TFormTablo.h"
-#include "support/FakeServices.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 void BM_PointCommand(benchmark::State &state)
 {
-    // The seams' fakes in a folder of their own: the console loads "Werbung.txt" from its start
-    // directory and writes the list back there when it is destroyed.
-    TestServices fakes;
-    fakes.monitors.screens = {QRect(0, 0, 1920, 1080)};
-    Services services = fakes.services();
-    // The match journal on the disk, as in the program: every command waits for its flush.
-    QTemporaryDir journalDir(QDir::currentPath() + QStringLiteral("/bench-journal-XXXXXX"));
-    services.journalFolder = journalDir.path();
-
-    TFormCtrl console(services);
-    TFormTablo board;
-    board.setFormBounds(fakes.monitors.screens.first());
-    console.setScoreboard(&board);
-    board.show();
-    console.show();
-    QApplication::processEvents();
+    BenchWindows w;
+    TFormCtrl &console = w.console;
+    TFormTablo &board = w.board;
 
     int i = 0;
     for (auto _ : state) {
@@ -68,19 +51,9 @@ BENCHMARK(BM_PointCommand)
 // pass that draws the changed elements. args: board width, height.
 void BM_PointCommandLongLine(benchmark::State &state)
 {
-    TestServices fakes;
-    fakes.monitors.screens = {QRect(0, 0, int(state.range(0)), int(state.range(1)))};
-    Services services = fakes.services();
-    QTemporaryDir journalDir(QDir::currentPath() + QStringLiteral("/bench-journal-XXXXXX"));
-    services.journalFolder = journalDir.path();
-
-    TFormCtrl console(services);
-    TFormTablo board;
-    board.setFormBounds(fakes.monitors.screens.first());
-    console.setScoreboard(&board);
-    board.show();
-    console.show();
-    QApplication::processEvents();
+    BenchWindows w(QSize(int(state.range(0)), int(state.range(1))));
+    TFormCtrl &console = w.console;
+    TFormTablo &board = w.board;
 
     const QString piece = QStringLiteral(
         "+++ Herzlich willkommen zum Heimspiel! +++ Unser Dank gilt allen Sponsoren: Autohaus "
