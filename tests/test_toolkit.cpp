@@ -43,6 +43,7 @@ private slots:
     void pictureDestinationRect();
     void transparentPictureShowsContainer();
     void largePictureShowsLatestWhenScaled();
+    void largePictureShowsOldUntilNewIsScaled();
     void failedLoadKeepsPicture_data();
     void failedLoadKeepsPicture();
     void circleFillsSmallerSideCentred();
@@ -289,6 +290,36 @@ void TestToolkit::largePictureShowsLatestWhenScaled()
     painter.drawPixmap(0, 0, QPixmap::fromImage(keyed.scaled(box.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     painter.end();
     QCOMPARE(box.grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
+}
+
+// While a new picture is scaled on the worker, the element goes on showing the old one: a side
+// change must not blink the logos empty for a frame.
+void TestToolkit::largePictureShowsOldUntilNewIsScaled()
+{
+    TPanel box;
+    box.setColor(clNavy);
+    box.resize(1000, 600);
+    auto *image = new TImage(&box);
+    image->resize(1000, 600);
+    image->setStretch(true);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    image->setPicture(filled({50, 30}, Qt::green));
+    image->repaint();
+    image->finishScaling();
+    QCOMPARE(box.grab().toImage().pixelColor(500, 300), QColor(Qt::green));
+
+    image->setPicture(filled({50, 30}, Qt::red));
+    QCOMPARE(box.grab().toImage().pixelColor(500, 300), QColor(Qt::green));
+    image->finishScaling();
+    QCOMPARE(box.grab().toImage().pixelColor(500, 300), QColor(Qt::red));
+
+    // An emptied element shows nothing, also not the picture before it.
+    image->setPicture(QImage());
+    image->setPicture(filled({50, 30}, Qt::yellow));
+    QCOMPARE(box.grab().toImage().pixelColor(500, 300), toQColor(clNavy));
+    image->finishScaling();
+    QCOMPARE(box.grab().toImage().pixelColor(500, 300), QColor(Qt::yellow));
 }
 
 void TestToolkit::failedLoadKeepsPicture_data()

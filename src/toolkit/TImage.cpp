@@ -47,6 +47,8 @@ void TImage::setPicture(const QImage &picture)
 {
     m_picture = picture;
     changed();
+    if (picture.isNull())
+        m_previous = QPixmap(); // nothing is shown now, so nothing to show on later
     emit pictureChanged();
 }
 
@@ -99,6 +101,10 @@ void TImage::setTransparent(bool value)
 void TImage::changed()
 {
     m_keyed = QImage();
+    // A large element keeps showing its old picture until the new one is scaled, rather than
+    // blinking empty for a frame (a side change swaps both logos).
+    if (!m_cache.isNull())
+        m_previous = m_cache;
     m_cache = QPixmap();
     if (m_scaling) {
         m_scaling->disconnect(this);
@@ -132,8 +138,10 @@ void TImage::takeScaled(QFutureWatcher<QImage> *watcher)
     watcher->deleteLater();
     m_scaling = nullptr;
     const QImage scaled = watcher->result();
-    if (scaled.size() == destRect().size())
+    if (scaled.size() == destRect().size()) {
         m_cache = QPixmap::fromImage(scaled);
+        m_previous = QPixmap();
+    }
     m_scalingSize = QSize();
     update();
 }
@@ -194,15 +202,17 @@ void TImage::paintEvent(QPaintEvent *)
         if (work > maxPixelsScaledInPlace) {
             // Until the worker is done the element shows what it showed before, stretched.
             startScaling(dest.size());
-            if (!m_cache.isNull()) {
+            const QPixmap &shown = m_cache.isNull() ? m_previous : m_cache;
+            if (!shown.isNull()) {
                 QPainter painter(this);
-                painter.drawPixmap(dest, m_cache);
+                painter.drawPixmap(dest, shown);
             }
             return;
         }
         if (m_keyed.isNull())
             m_keyed = keyed(m_picture, m_transparent);
         m_cache = QPixmap::fromImage(scaledTo(m_keyed, dest.size()));
+        m_previous = QPixmap();
     }
     QPainter painter(this);
     painter.drawPixmap(dest.topLeft(), m_cache);

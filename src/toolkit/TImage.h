@@ -59,6 +59,7 @@ private:
     QImage m_picture;
     QImage m_keyed;  // the picture with its transparent colour cleared, made on first paint
     QPixmap m_cache; // m_keyed scaled to the destination, remade when that size changes
+    QPixmap m_previous; // what was shown before a change: shown on until the worker's result comes
     QPointer<QFutureWatcher<QImage>> m_scaling; // a scaling under way, for m_scalingSize
     QSize m_scalingSize;
     bool m_stretch = false;
