@@ -16,14 +16,13 @@
 # openbox, xdotool, gst-launch-1.0 (the clip and the JPEG are made here) and ImageMagick
 # (the team's logo).
 set -euo pipefail
+source "$(cd "$(dirname "$0")" && pwd)/../scripts/start-openbox.sh"
 
 if [[ "${1:-}" == --inner ]]; then
     exe=$2
     rounds=$3
     cd "$BENCH_DIR"
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    sleep 1
+    start_openbox
 
     trace="$BENCH_DIR/paint.log"
     BRANTELO_PAINT_TRACE="$trace" "$exe" >"$BENCH_DIR/program.log" 2>&1 &

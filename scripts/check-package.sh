@@ -5,6 +5,7 @@
 # through "Game Over?" with OK, finds "Werbung.txt" written into ~/Brantelo, and removes the
 # package again. Needs root or sudo (apt-get). Builds into ./build like scripts/build.sh.
 set -euo pipefail
+source "$(cd "$(dirname "$0")" && pwd)/start-openbox.sh"
 
 app_id=io.github.quorvane.Brantelo
 
@@ -13,13 +14,9 @@ if [[ "${1:-}" == --inner ]]; then
     # desktop entry's command.
     shift
     out=$CHECK_OUT
-    openbox >"$out/openbox.log" 2>&1 &
-    wm=$!
+    wm=
     trap 'kill "$wm" 2>/dev/null || true' EXIT
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
+    start_openbox "$out/openbox.log"
 
     # A desktop starts its programs in the user's home.
     cd "$HOME"

@@ -1,10 +1,11 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # The real program killed with SIGKILL in the middle of a set and started again, under a
 # virtual X server: run inside `xvfb-run -a -s '-screen 0 1920x1080x24' scripts/crash-resume-check.sh
 # <Brantelo> <yes|no> [screenshot folder]`. Needs xdotool, openbox and imagemagick's import.
 # Exits non-zero when the restarted program does not show the question or the journal of the
 # resumed match does not go on from the killed one.
 set -eu
+source "$(cd "$(dirname "$0")" && pwd)/start-openbox.sh"
 exe=$1
 answer=$2
 shots=${3:-}
@@ -14,9 +15,7 @@ mkdir -p "$work/home" "$work/data" "$work/run"
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/home" QT_QPA_PLATFORM=xcb
 journal="$work/data/Brantelo/Spiel.journal"
 
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
+start_openbox
 cd "$work/run"
 
 shot() { [ -n "$shots" ] && import -window root "$shots/$1.png" || true; }

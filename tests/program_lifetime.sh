@@ -4,6 +4,7 @@
 #  - a second start in the same folder ends at once, one copy runs, its console in front.
 # Usage: program_lifetime.sh <path of Brantelo>   (starts its own Xvfb through xvfb-run)
 set -euo pipefail
+source "$(cd "$(dirname "$0")" && pwd)/../scripts/start-openbox.sh"
 exe=$(readlink -f "$1")
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -23,9 +24,7 @@ cd "$work/run"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-sleep 0.5
+start_openbox
 
 # Waits up to 20 s for the console of process $1 (both windows carry its caption; the console
 # is the narrower one); prints its window id.

@@ -21,6 +21,7 @@
 #
 # Exit 77 (skipped) when a tool is missing. BRANTELO_SHOTS=<folder> keeps the grabs' bars.
 set -euo pipefail
+source "$(cd "$(dirname "$0")" && pwd)/../../scripts/start-openbox.sh"
 
 # Bar of the 1920 x 1080 board: the running text spans x 0..1367 and y 972..1079 (the
 # layout gives the bottom bar 10 % of the height and the badge 28.75 % of the width). The
@@ -33,14 +34,10 @@ if [[ "${1:-}" == --inner ]]; then
     work=$3
     cd "$work/run"
 
-    openbox >"$work/openbox.log" 2>&1 &
-    wm=$!
     program=
+    wm=
     trap 'kill $program 2>/dev/null || true; kill $wm 2>/dev/null || true' EXIT
-    for _ in $(seq 100); do
-        xwininfo -root -tree 2>/dev/null | grep -q '"Openbox"' && break
-        sleep 0.05
-    done
+    start_openbox "$work/openbox.log"
 
     "$exe" >"$work/program.log" 2>&1 &
     program=$!
