@@ -12,7 +12,10 @@
 # every step did what it should; the screenshots themselves cost the program time).
 #
 # Builds nothing. The program logs its paints and the screen places of its elements when
-# BRANTELO_PAINT_TRACE names a file; every click is taken from those places. Needs xvfb-run,
+# BRANTELO_PAINT_TRACE names a file; every click is taken from those places. BENCH_BUSY_MS
+# (default 8) is the time above which an event of the user-interface thread is listed; with
+# BENCH_LOG naming a file, the program's output is copied there, its trace to "<file>.trace"
+# and the steps' times to "<file>.marks". Needs xvfb-run,
 # openbox, xdotool, gst-launch-1.0 (the clip and the JPEG are made here) and ImageMagick
 # (the team's logo).
 set -euo pipefail
@@ -25,7 +28,7 @@ if [[ "${1:-}" == --inner ]]; then
     start_openbox
 
     trace="$BENCH_DIR/paint.log"
-    BRANTELO_PAINT_TRACE="$trace" "$exe" >"$BENCH_DIR/program.log" 2>&1 &
+    BRANTELO_PAINT_TRACE="$trace" BRANTELO_PAINT_TRACE_BUSY_MS="${BENCH_BUSY_MS:-8}" "$exe" >"$BENCH_DIR/program.log" 2>&1 &
     pid=$!
     trap 'kill "$pid" 2>/dev/null || true; kill "$wm" 2>/dev/null || true' EXIT
 
@@ -39,25 +42,43 @@ if [[ "${1:-}" == --inner ]]; then
         exit 1
     fi
 
-    # The centre of a named element (or list row "List#entry") as the program reported it.
+    # The driver must not be what stalls the board: a new xdotool for every key starts with a
+    # burst of round trips to the X server (and a fork), and on two cores that alone delayed
+    # ticks of the running text. So one xdotool reads all commands from a pipe, and during the
+    # evening this script starts no process: it sleeps with `read -t` and reads the element
+    # list with `read`.
+    mkfifo "$BENCH_DIR/xdo" "$BENCH_DIR/idle"
+    xdotool - <"$BENCH_DIR/xdo" >"$BENCH_DIR/xdotool.log" 2>&1 &
+    exec 7>"$BENCH_DIR/xdo" 8<>"$BENCH_DIR/idle"
+    xdo() { echo "$*" >&7; }
+    pause() { read -r -t "$1" -u 8 || true; }
+    console_window=$(xdotool search --name '^Brantelo 0\.92$' | head -n 1)
+
+    # The centre of a named element (or list row "List#entry") as the program reported it,
+    # into $at (no subshell).
     centre() {
-        local line
-        line=$(grep -m1 "^$1 " "$trace.widgets" || true)
-        if [[ -z "$line" ]]; then
-            echo "no element $1 on the screen" >&2
-            return 1
-        fi
-        awk '{ printf "%d %d\n", $2 + $4 / 2, $3 + $5 / 2 }' <<<"$line"
+        local name x y w h
+        while read -r name x y w h; do
+            if [[ "$name" == "$1" ]]; then
+                at="$((x + w / 2)) $((y + h / 2))"
+                return 0
+            fi
+        done <"$trace.widgets"
+        echo "no element $1 on the screen" >&2
+        return 1
     }
-    click() { xdotool mousemove $(centre "$1") click 1; }
-    console() { xdotool windowactivate --sync "$(xdotool search --name '^Brantelo 0\.92$' | head -n 1)" 2>/dev/null || true; }
-    key() { xdotool key --delay 60 "$@"; }
+    click() {
+        centre "$1"
+        xdo mousemove "$at" click 1
+    }
+    console() { xdo windowactivate --sync "$console_window"; }
+    key() { xdo key --delay 60 "$@"; }
     now() { date +%s.%N; }
     cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
     # All lines, again and again (the cyclic switch stays up).
     click OBA
-    sleep 2
+    pause 2
     t0=$(now)
     c0=$(cpu_ticks "$pid")
     : >"$BENCH_DIR/marks"
@@ -67,64 +88,71 @@ if [[ "${1:-}" == --inner ]]; then
             shots=$((shots + 1))
             import -window root "$BENCH_SHOTS/$(printf %02d "$shots")-before-$1.png" 2>/dev/null || true
         fi
-        echo "$1 $(date +%s%N)" >>"$BENCH_DIR/marks"
+        echo "$1 ${EPOCHREALTIME/./}000" >>"$BENCH_DIR/marks"
     }
-    wait_console_active() { sleep 0.5; console; }
+    wait_console_active() { pause 0.5; console; }
 
     for round in $(seq "$rounds"); do
         mark "points"
         console
-        for k in 1 2 1 1 2 1 2 2 1 1; do key "$k"; sleep 0.7; done
+        for k in 1 2 1 1 2 1 2 2 1 1; do key "$k"; pause 0.7; done
         mark "timeout"
         key alt+1
-        sleep 3
+        pause 3
         mark "picture"
         console
-        xdotool mousemove $(centre 'CheckListBox3JPG#111.jpg') click --repeat 2 --delay 90 1
-        sleep 3
+        centre 'CheckListBox3JPG#111.jpg'
+        xdo mousemove "$at" click --repeat 2 --delay 90 1
+        pause 3
         mark "team"
         click cbCommand1
-        sleep 0.8
+        pause 0.8
         key Down Return
-        sleep 2
+        pause 2
         mark "settings"
         console
         key F2
-        sleep 1
+        pause 1
         mark "settings open"
-        sleep 1
+        pause 1
         key Escape
         wait_console_active
-        sleep 1
+        pause 1
         mark "video"
         click bAviOpen
-        sleep 1.5
+        pause 1.5
         # The dialog opens in the start folder. No digits: the point keys act in any window.
-        xdotool type --delay 20 "abend.avi"
+        xdo type --delay 20 abend.avi
         key Return
         wait_console_active
-        sleep 1.5
+        pause 1.5
         click bAviPlay
-        sleep 2.5
+        pause 2.5
         mark "video running"
-        sleep 2.5
+        pause 2.5
         click bAviStop
-        sleep 1
+        pause 1
         mark "side change"
         console
         key KP_Divide
-        sleep 2
-        for k in 2 2 1 2; do key "$k"; sleep 0.7; done
+        pause 2
+        for k in 2 2 1 2; do key "$k"; pause 0.7; done
     done
 
     t1=$(now)
     c1=$(cpu_ticks "$pid")
+    exec 7>&- # xdotool ends
     import -window root "$BENCH_DIR/last.png" 2>/dev/null || true
     kill -TERM "$pid"
     for _ in $(seq 100); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
+    if [[ -n "${BENCH_LOG:-}" ]]; then
+        cp "$BENCH_DIR/program.log" "$BENCH_LOG"
+        cp "$trace" "$BENCH_LOG.trace"
+        cp "$BENCH_DIR/marks" "$BENCH_LOG.marks"
+    fi
     clk=$(getconf CLK_TCK)
     awk -v c="$((c1 - c0))" -v hz="$clk" -v t0="$t0" -v t1="$t1" 'BEGIN {
         wall = t1 - t0
@@ -140,7 +168,7 @@ if [[ "${1:-}" == --inner ]]; then
         exit 1
     fi
     grep '^busy ' "$trace" >"$BENCH_DIR/busy" || true
-    python3 - "$BENCH_DIR/paints" "$BENCH_DIR/marks" "$start_ns" "$end_ns" "$BENCH_DIR/busy" <<'PY'
+    python3 - "$BENCH_DIR/paints" "$BENCH_DIR/marks" "$start_ns" "$end_ns" "$BENCH_DIR/busy" "${BENCH_BUSY_MS:-8}" <<'PY'
 import sys
 paints = [int(x) for x in open(sys.argv[1])]
 start_wall, end_wall = int(sys.argv[3]), int(sys.argv[4])
@@ -178,15 +206,24 @@ pairs = sorted(((b - a) / 1e6, a) for a, b in zip(paints, paints[1:]))[-5:]
 print("largest gaps:")
 for g, at in reversed(pairs):
     print(f"  {g:7.2f} ms during '{step_at(at)}'")
-# Events that kept the user-interface thread busy for over 8 ms.
+# Events that kept the user-interface thread busy longer than the threshold.
+limit = sys.argv[6]
 busy = []
 for line in open(sys.argv[5]):
     _, at, ms, *events = line.split()
     if lo <= int(at) <= hi:
         busy.append((float(ms), int(at), events))
-print(f"events that kept the user-interface thread busy over 8 ms: {len(busy)}")
+print(f"events that kept the user-interface thread busy over {limit} ms: {len(busy)}")
 for ms, at, events in sorted(busy, reverse=True)[:16]:
     print(f"  {ms:7.1f} ms during '{step_at(at)}': {' '.join(events)[:400]}")
+kinds = {}
+for ms, at, events in busy:
+    k = kinds.setdefault(' '.join(events)[:120], [0, 0.0, 0.0])
+    k[0] += 1; k[1] += ms; k[2] = max(k[2], ms)
+if len(kinds) > 1:
+    print("the same by receiver and event:  count  total  max (ms)")
+    for name, (n, total, top) in sorted(kinds.items(), key=lambda kv: -kv[1][1])[:20]:
+        print(f"  {n:5d} {total:8.1f} {top:6.1f}  {name}")
 PY
     exit 0
 fi

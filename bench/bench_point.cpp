@@ -46,6 +46,44 @@ BENCHMARK(BM_PointCommand)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 
+// What the program does at a point and at a side change on a board of the given size: the
+// command, then the next event pass draws the changed elements. At 4K a figure's font is
+// several hundred pixels high. args: board width, height.
+void BM_PointCommandAt(benchmark::State &state)
+{
+    BenchWindows w(QSize(int(state.range(0)), int(state.range(1))));
+    int i = 0;
+    for (auto _ : state) {
+        w.console.SchetDownClick((i++ % 2) ? w.console.N112 : w.console.N111);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PointCommandAt)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_SideChangeAt(benchmark::State &state)
+{
+    BenchWindows w(QSize(int(state.range(0)), int(state.range(1))));
+    w.console.SchetDownClick(w.console.N111);
+    w.console.SchetDownClick(w.console.N111);
+    w.console.SchetDownClick(w.console.N112);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        w.console.bSmenaClick();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_SideChangeAt)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 // The point command while the running text shows a line of 100,000 characters: the command,
 // one tick of the running text (at 10 ms a tick falls into every frame) and the next event
 // pass that draws the changed elements. args: board width, height.

@@ -611,8 +611,9 @@ void TestLabel3D::clickNeedsLeftPressAndReleaseInside()
 void TestLabel3D::largeTextShowsEveryChange_data()
 {
     QTest::addColumn<std::function<void(TLabel3D *)>>("change");
-    const auto row = [](const char *name, std::function<void(TLabel3D *)> change) {
-        QTest::newRow(name) << change;
+    QTest::addColumn<bool>("seeThrough"); // transparent from the start
+    const auto row = [](const char *name, std::function<void(TLabel3D *)> change, bool seeThrough = false) {
+        QTest::newRow(name) << change << seeThrough;
     };
     row("caption set on the base label", [](TLabel3D *l) { l->setText(QStringLiteral("9")); });
     row("caption", [](TLabel3D *l) { l->setCaption(QStringLiteral("17")); });
@@ -625,12 +626,17 @@ void TestLabel3D::largeTextShowsEveryChange_data()
         l->setTransparent(true);
     });
     row("size", [](TLabel3D *l) { l->resize(l->width() - 30, l->height()); });
+    // The picture of the old caption is drawn over, not made anew: nothing of it may remain
+    // where the container shows through.
+    row("caption of a transparent label", [](TLabel3D *l) { l->setCaption(QStringLiteral("1")); }, true);
 }
 
 void TestLabel3D::largeTextShowsEveryChange()
 {
     QFETCH(std::function<void(TLabel3D *)>, change);
-    const auto bigBoard = [](Board &b) {
+    QFETCH(bool, seeThrough);
+    const auto bigBoard = [seeThrough](Board &b) {
+        b.label->setTransparent(seeThrough);
         b.label->setFont(testFont(120));
         b.label->setTextAlignment(taCenter);
         b.label->setCaption(QStringLiteral("8"));

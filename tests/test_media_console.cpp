@@ -480,35 +480,44 @@ void TestMediaConsole::videoWindowKeepsItsSizeAtResize()
 
 QTEST_MAIN(TestMediaConsole)
 // A frame is prepared on a worker thread and then copied: the window shows what drawing the
-// frame smoothly scaled into its place, black beside it, shows.
+// frame smoothly scaled into its place, black beside it, shows. The images of one frame are
+// reused for the next: the second frame shows nothing of the first.
 void TestMediaConsole::videoFrameDrawnScaledAndCentred()
 {
-    QImage picture(64, 36, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb(x * 4, y * 7, (x * y) % 256));
-    QVideoFrame frame(QVideoFrameFormat(picture.size(), QVideoFrameFormat::Format_BGRX8888));
-    QVERIFY(frame.map(QVideoFrame::WriteOnly));
-    for (int y = 0; y < picture.height(); ++y)
-        memcpy(frame.bits(0) + y * frame.bytesPerLine(0), picture.constScanLine(y), picture.width() * 4);
-    frame.unmap();
+    const auto frameOf = [](int seed) {
+        QImage picture(64, 36, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb((x * 4 + seed) % 256, (y * 7 + 3 * seed) % 256, (x * y + seed) % 256));
+        QVideoFrame frame(QVideoFrameFormat(picture.size(), QVideoFrameFormat::Format_BGRX8888));
+        if (frame.map(QVideoFrame::WriteOnly)) {
+            for (int y = 0; y < picture.height(); ++y)
+                memcpy(frame.bits(0) + y * frame.bytesPerLine(0), picture.constScanLine(y), picture.width() * 4);
+            frame.unmap();
+        }
+        return frame;
+    };
 
     VideoView view;
     view.resize(700, 500);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    view.videoSink()->setVideoFrame(frame);
-    QTRY_VERIFY(!view.frame().isNull());
-    view.repaint();
+    QImage previous;
+    for (int seed : {0, 100, 200}) {
+        view.videoSink()->setVideoFrame(frameOf(seed));
+        QTRY_VERIFY(!view.frame().isNull() && view.frame() != previous);
+        previous = view.frame();
+        view.repaint();
 
-    QImage expected(view.size(), QImage::Format_RGB32);
-    expected.fill(Qt::black);
-    QPainter painter(&expected);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize shown = view.frame().size().scaled(view.size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRect(QPoint((700 - shown.width()) / 2, (500 - shown.height()) / 2), shown), view.frame());
-    painter.end();
-    QCOMPARE(view.grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
+        QImage expected(view.size(), QImage::Format_RGB32);
+        expected.fill(Qt::black);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize shown = view.frame().size().scaled(view.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRect(QPoint((700 - shown.width()) / 2, (500 - shown.height()) / 2), shown), view.frame());
+        painter.end();
+        QCOMPARE(view.grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
+    }
 }
 
 #include "test_media_console.moc"

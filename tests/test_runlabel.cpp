@@ -448,9 +448,13 @@ void TestRunLabel::tickPaintsAtOnceOnlyWhenVisible()
     auto label = makeShown(200, 30);
     PaintCounter paints;
     label->installEventFilter(&paints);
+    // Whoever follows the steps hears of one only once it is painted.
+    int paintsAtStepShown = -1;
+    QObject::connect(label.get(), &TRunString::stepShown, label.get(), [&] { paintsAtStepShown = paints.count; });
     label->startAt(0);
     label->timerTick();
     QCOMPARE(paints.count, 1); // no event loop ran: the paint was synchronous
+    QCOMPARE(paintsAtStepShown, 1);
 
     label->hide();
     label->timerTick();

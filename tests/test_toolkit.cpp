@@ -1,9 +1,13 @@
+#include "toolkit/BackgroundWork.h"
 #include "toolkit/DockLayout.h"
+#include "toolkit/RepaintPacer.h"
 #include "toolkit/TImage.h"
 #include "toolkit/TPanel.h"
 #include "toolkit/TShape.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QPainter>
@@ -19,6 +23,16 @@ QWidget *child(QWidget *parent, Dock dock, QSize size, const char *name)
     DockLayout::setDock(w, dock);
     return w;
 }
+
+// Counts its paint events.
+class PaintCounter : public QWidget
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
 
 QImage filled(QSize size, QColor colour)
 {
@@ -47,6 +61,10 @@ private slots:
     void failedLoadKeepsPicture_data();
     void failedLoadKeepsPicture();
     void circleFillsSmallerSideCentred();
+    void pacedRepaintFollowsTheNextStep();
+    void pacedRepaintIsAnUpdateWithoutSteps();
+    void pacedRepaintStopsWaitingWhenNoStepComes();
+    void backgroundWorkRunsBelowTheUserInterface();
 };
 
 void TestToolkit::docksByKindInFixedOrder()
@@ -375,6 +393,102 @@ void TestToolkit::circleFillsSmallerSideCentred()
     QCOMPARE(fromQColor(shot.pixelColor(50, 0)), clLime);  // top of the ring: outline
     QCOMPARE(fromQColor(shot.pixelColor(25, 20)), clNavy); // beside the circle: container
     QCOMPARE(fromQColor(shot.pixelColor(31, 1)), clNavy);  // corner of the box
+}
+
+void TestToolkit::pacedRepaintFollowsTheNextStep()
+{
+    PaintCounter widget;
+    widget.resize(50, 50);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTest::qWait(20);
+    const int shown = widget.paints;
+
+    RepaintPacer pacer;
+    pacer.setStepsRunning([] { return true; });
+    pacer.request(&widget);
+    pacer.request(&widget); // asked twice, drawn once
+    QTest::qWait(10);
+    QCOMPARE(widget.paints, shown); // waits for the step
+    pacer.stepShown();
+    QCOMPARE(widget.paints, shown + 1); // drawn at once, not at the next event pass
+    pacer.stepShown();
+    QTest::qWait(RepaintPacer::kLongestWaitMs + 20);
+    QCOMPARE(widget.paints, shown + 1);
+
+    // A widget gone while it waits is skipped.
+    auto *gone = new PaintCounter;
+    gone->show();
+    pacer.request(gone);
+    delete gone;
+    pacer.stepShown();
+}
+
+void TestToolkit::pacedRepaintIsAnUpdateWithoutSteps()
+{
+    PaintCounter widget;
+    widget.resize(50, 50);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTest::qWait(20);
+    const int shown = widget.paints;
+
+    RepaintPacer pacer; // no running steps set: an ordinary update
+    pacer.request(&widget);
+    QTRY_COMPARE_WITH_TIMEOUT(widget.paints, shown + 1, 1000);
+    bool running = false;
+    pacer.setStepsRunning([&running] { return running; });
+    pacer.request(&widget);
+    QTRY_COMPARE_WITH_TIMEOUT(widget.paints, shown + 2, 1000);
+}
+
+void TestToolkit::pacedRepaintStopsWaitingWhenNoStepComes()
+{
+    PaintCounter widget;
+    widget.resize(50, 50);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTest::qWait(20);
+    const int shown = widget.paints;
+
+    // Steps said to run, but none comes (the text stopped or was hidden meanwhile).
+    RepaintPacer pacer;
+    pacer.setStepsRunning([] { return true; });
+    QElapsedTimer waited;
+    waited.start();
+    pacer.request(&widget);
+    QTRY_COMPARE_WITH_TIMEOUT(widget.paints, shown + 1, 1000);
+    QVERIFY(waited.elapsed() >= RepaintPacer::kLongestWaitMs - 5);
+}
+
+void TestToolkit::backgroundWorkRunsBelowTheUserInterface()
+{
+#ifdef Q_OS_LINUX
+    const int ours = currentThreadNiceness();
+    // Started before anyone waits, so it runs on the pool.
+    QSemaphore started;
+    QFuture<int> job = runInBackground([&started] {
+        started.release();
+        return currentThreadNiceness();
+    });
+    started.acquire();
+    QVERIFY2(job.result() > ours, qPrintable(QStringLiteral("%1, ours %2").arg(job.result()).arg(ours)));
+
+    // A job the waiting thread takes over itself leaves that thread's priority alone.
+    backgroundPool()->setMaxThreadCount(1);
+    QSemaphore release;
+    QFuture<void> blocker = runInBackground([&release] { release.acquire(); });
+    const auto unblock = qScopeGuard([&] {
+        release.release();
+        blocker.waitForFinished();
+        backgroundPool()->setMaxThreadCount(QThread::idealThreadCount());
+    });
+    QFuture<int> taken = runInBackground([] { return currentThreadNiceness(); });
+    QCOMPARE(taken.result(), ours); // ran here, while the only pool thread was busy
+    QCOMPARE(currentThreadNiceness(), ours);
+#else
+    QSKIP("niceness is a Linux thread's own");
+#endif
 }
 
 QTEST_MAIN(TestToolkit)

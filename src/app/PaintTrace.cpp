@@ -27,6 +27,10 @@ PaintTrace::PaintTrace(const QString &path, TRunString *runningText, QObject *pa
     , m_log(std::fopen(QFile::encodeName(path).constData(), "w"))
     , m_timer(new QTimer(this))
 {
+    bool ok = false;
+    const double busyMs = qEnvironmentVariable("BRANTELO_PAINT_TRACE_BUSY_MS").toDouble(&ok);
+    if (ok && busyMs > 0)
+        m_busyNs = static_cast<long long>(busyMs * 1e6);
     if (m_log)
         std::setvbuf(m_log, nullptr, _IOFBF, 1 << 16);
     runningText->setOnPaint([this](TRunString *) { logPaint(); });
@@ -59,7 +63,7 @@ bool PaintTrace::eventFilter(QObject *watched, QEvent *event)
     // first (up to the next event it sent itself). Only cheap copies here: every event of the
     // program passes, and the text is made only for the few that took long.
     const long long now = monotonicNs();
-    if (m_log && m_last.at && now - m_last.at > 8000000) {
+    if (m_log && m_last.at && now - m_last.at > m_busyNs) {
         QString who = QString::fromLatin1(m_last.className);
         if (!m_last.name.isEmpty())
             who += QLatin1Char('(') + m_last.name + QLatin1Char(')');

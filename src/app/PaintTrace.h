@@ -11,8 +11,9 @@ class QTimer;
 // paint of the scoreboard's running text is logged there (one line "paint <monotonic ns>"),
 // and "<file>.widgets" is rewritten every second with the screen rectangle of every visible
 // named element and list row, so a script can click them without guessing pixels. Every event
-// that keeps the user-interface thread busy for over 8 ms is logged too ("busy <monotonic
-// ns> <ms> <receiver>:<event type>"), to find what stalls the board. Without
+// that keeps the user-interface thread busy for over 8 ms (or BRANTELO_PAINT_TRACE_BUSY_MS)
+// is logged too ("busy <monotonic ns> <ms> <receiver>:<event type>"), to find what stalls
+// the board. Without
 // the variable nothing is created and nothing is hooked.
 class PaintTrace : public QObject
 {
@@ -34,6 +35,7 @@ private:
     QString m_widgetsPath;
     std::FILE *m_log = nullptr;
     QTimer *m_timer = nullptr;
+    long long m_busyNs = 8000000; // events longer than this are logged
     struct LastEvent
     {
         long long at = 0; // when it began, 0 after a wait for events

@@ -177,7 +177,11 @@ void TLabel3D::paintEvent(QPaintEvent *)
     }
     LookKey key = lookKey();
     if (m_cache.isNull() || !(key == m_cacheKey)) {
-        m_cache = QImage((QSizeF(size()) * key.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        // A new caption of the same size draws into the same memory: a picture of a 4K
+        // element is megabytes, and fresh pages cost more to map in than the text costs to draw.
+        const QSize pixels = (QSizeF(size()) * key.dpr).toSize();
+        if (m_cache.size() != pixels)
+            m_cache = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_cache.setDevicePixelRatio(key.dpr);
         m_cache.fill(Qt::transparent);
         QPainter cachePainter(&m_cache);

@@ -180,6 +180,7 @@ void TRunString::timerTick()
     m_position = int(std::clamp<qint64>(qint64(m_position) + m_oneStep, INT_MIN, INT_MAX));
     // Synchronous, so every step reaches the screen before the handlers run.
     repaint();
+    emit stepShown();
     if (m_onStep)
         m_onStep(this);
     if (m_position < m_steps)

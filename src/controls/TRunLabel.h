@@ -78,6 +78,10 @@ public:
     // One timer event; public so tests and benchmarks drive it without waiting.
     void timerTick();
 
+signals:
+    // A step of the timer has been drawn and handed to the screen.
+    void stepShown();
+
 protected:
     void updateMetrics();
     void paintEvent(QPaintEvent *event) override;

@@ -7,6 +7,7 @@
 #include "media/VideoView.h"
 #include "platform/FontUnits.h"
 #include "toolkit/DockLayout.h"
+#include "toolkit/RepaintPacer.h"
 #include "toolkit/TImage.h"
 #include "toolkit/TPanel.h"
 #include "toolkit/TShape.h"
@@ -122,6 +123,11 @@ void TFormTablo::createElements()
     DockLayout::setWindowed(VideoWindow1, true);
 
     createBottomBar();
+
+    m_pacer = new RepaintPacer(this);
+    m_pacer->setStepsRunning([this] { return RunLabel->isVisible() && RunLabel->running(); });
+    connect(RunLabel, &TRunString::stepShown, m_pacer, &RepaintPacer::stepShown);
+    VideoWindow1->setRepaintPacer(m_pacer);
 }
 
 void TFormTablo::createBottomBand()

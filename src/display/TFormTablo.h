@@ -17,6 +17,7 @@ class TPanel;
 class TRunLabel;
 class TShape;
 class VideoView;
+class RepaintPacer;
 
 // The scoreboard: a borderless window over a whole monitor whose named elements the console
 // writes into. It lays itself out in proportion to its size (FormResize) and cannot be
@@ -148,6 +149,7 @@ private:
     void monitorsChanged();
 
     TColor m_color = clBlack;
+    RepaintPacer *m_pacer = nullptr; // video frames follow the running text's steps
     QSize m_badgeFittedSize; // the badge label's size when its font was last fitted
     TabloHost *m_host = nullptr;
     QPointer<Monitors> m_monitors;

@@ -1,11 +1,11 @@
 #include "media/PictureTransitionView.h"
 
 #include "platform/PictureLoader.h"
+#include "toolkit/BackgroundWork.h"
 
 #include <QFutureWatcher>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentRun>
 
 struct PictureTransitionView::Decoded
 {
@@ -70,7 +70,7 @@ void PictureTransitionView::showFile(const QString &path)
     auto *watcher = new QFutureWatcher<Decoded>(this);
     m_pending = watcher;
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { deliver(watcher); });
-    watcher->setFuture(QtConcurrent::run([path, area] {
+    watcher->setFuture(runInBackground([path, area] {
         Decoded d;
         d.area = area;
         PictureResult result = PictureLoader::load(path, area, Qt::IgnoreAspectRatio);

@@ -1,10 +1,14 @@
 #include "media/VideoView.h"
 
+#include "toolkit/BackgroundWork.h"
+#include "toolkit/RepaintPacer.h"
+
 #include <QFutureWatcher>
 #include <QPainter>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 struct VideoView::Prepared
 {
@@ -42,6 +46,8 @@ void VideoView::clear()
 {
     m_frame = QImage();
     m_shown = QImage();
+    m_spareFrame = QImage();
+    m_spareShown = QImage();
     m_waiting = QVideoFrame();
     ++m_serial; // a frame still being prepared is not shown
     update();
@@ -69,11 +75,18 @@ void VideoView::prepare(const QVideoFrame &frame)
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
         m_preparing = false;
-        const Prepared prepared = watcher->result();
+        // Taken out of the future, so that no second reference keeps the images shared.
+        Prepared prepared = watcher->future().takeResult();
         if (prepared.serial == m_serial && !prepared.frame.isNull()) {
-            m_frame = prepared.frame;
-            m_shown = prepared.area == size() ? prepared.shown : QImage();
-            update();
+            m_spareFrame = std::exchange(m_frame, std::move(prepared.frame));
+            m_spareShown = std::exchange(m_shown, prepared.area == size() ? std::move(prepared.shown) : QImage());
+            if (m_pacer)
+                m_pacer->request(this);
+            else
+                update();
+        } else {
+            m_spareFrame = std::move(prepared.frame);
+            m_spareShown = std::move(prepared.shown);
         }
         if (m_waiting.isValid()) {
             const QVideoFrame next = m_waiting;
@@ -81,7 +94,11 @@ void VideoView::prepare(const QVideoFrame &frame)
             prepare(next);
         }
     });
-    watcher->setFuture(QtConcurrent::run([frame, area = size(), serial = m_serial] {
+    // The spares go along: the worker draws into the one of the right size and lets the
+    // others go there.
+    watcher->setFuture(runInBackground([frame, area = size(), serial = m_serial, spareFrame = std::exchange(m_spareFrame, QImage()),
+                                          spare = std::exchange(m_spareShown, QImage())]() mutable {
+        spareFrame = QImage();
         Prepared p;
         p.serial = serial;
         p.area = area;
@@ -89,7 +106,11 @@ void VideoView::prepare(const QVideoFrame &frame)
         const QRect target = placeFor(p.frame.size(), area);
         if (!p.frame.isNull() && !target.isEmpty()) {
             // Drawn exactly as the paint event would draw it at the target's place.
-            p.shown = QImage(target.size(), QImage::Format_RGB32);
+            if (spare.size() == target.size() && spare.format() == QImage::Format_RGB32)
+                p.shown = std::move(spare);
+            else
+                p.shown = QImage(target.size(), QImage::Format_RGB32);
+            spare = QImage();
             p.shown.fill(Qt::black);
             QPainter painter(&p.shown);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -6,6 +6,7 @@
 
 class QVideoFrame;
 class QVideoSink;
+class RepaintPacer;
 
 // The scoreboard's video window: draws the frames its sink receives, aspect kept and centred,
 // black beside them. A widget of our own rather than a native video window, so that nothing
@@ -25,6 +26,8 @@ public:
     const QImage &frame() const { return m_frame; }
     // Forgets the last frame: the window is black until the next one.
     void clear();
+    // New frames are drawn when the pacer lets them (right after a step of the running text).
+    void setRepaintPacer(RepaintPacer *pacer) { m_pacer = pacer; }
 
 signals:
     // The window and its sink are going: whoever feeds the sink lets go of it now.
@@ -39,8 +42,14 @@ private:
     void prepare(const QVideoFrame &frame);
 
     QVideoSink *m_sink = nullptr;
+    RepaintPacer *m_pacer = nullptr;
     QImage m_frame;
     QImage m_shown;   // m_frame scaled to its place in the window
+    // The images of the frame before, handed back to the worker to draw the next frame into:
+    // at 4K a frame is 33 MB, and mapping in (or giving back) that much memory for every
+    // frame costs more than scaling it.
+    QImage m_spareFrame;
+    QImage m_spareShown;
     QVideoFrame m_waiting; // the newest frame that arrived while another was prepared
     bool m_preparing = false;
     int m_serial = 0; // raised by clear(): frames prepared before are dropped

@@ -1,5 +1,7 @@
 #include "platform/VideoPlayer.h"
 
+#include "platform/ThreadPriority.h"
+
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QThread>
@@ -21,6 +23,9 @@ QtVideoPlayer::QtVideoPlayer(QObject *parent)
     // Made on its own thread, so GStreamer's bus is watched by that thread's event loop.
     onPlayerThread(
         [this] {
+            // Before the player exists: the decoder's threads are made from this one and keep
+            // its lower priority.
+            lowerCurrentThreadPriority();
             m_player = new QMediaPlayer(m_context);
             // No audio output is set: a clip's sound is never played.
             connect(m_player, &QMediaPlayer::errorOccurred, m_context,

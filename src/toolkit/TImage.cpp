@@ -1,10 +1,10 @@
 #include "toolkit/TImage.h"
 
 #include "platform/PictureLoader.h"
+#include "toolkit/BackgroundWork.h"
 
 #include <QFutureWatcher>
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -126,7 +126,7 @@ void TImage::startScaling(QSize size)
     auto *watcher = new QFutureWatcher<QImage>(this);
     m_scaling = watcher;
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { takeScaled(watcher); });
-    watcher->setFuture(QtConcurrent::run(
+    watcher->setFuture(runInBackground(
         [picture = m_picture, transparent = m_transparent, size] { return scaledTo(keyed(picture, transparent), size); }));
 }
 

@@ -1,0 +1,8 @@
+#include "toolkit/BackgroundWork.h"
+
+Q_GLOBAL_STATIC(QThreadPool, g_backgroundPool)
+
+QThreadPool *backgroundPool()
+{
+    return g_backgroundPool();
+}
