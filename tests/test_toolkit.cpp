@@ -30,6 +30,17 @@ class PaintCounter : public QWidget
 public:
     int paints = 0;
 
+    // Shown, exposed and past its first paints.
+    bool showSettled()
+    {
+        resize(50, 50);
+        show();
+        if (!QTest::qWaitForWindowExposed(this))
+            return false;
+        QTest::qWait(20);
+        return true;
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override { ++paints; }
 };
@@ -398,10 +409,7 @@ void TestToolkit::circleFillsSmallerSideCentred()
 void TestToolkit::pacedRepaintFollowsTheNextStep()
 {
     PaintCounter widget;
-    widget.resize(50, 50);
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    QTest::qWait(20);
+    QVERIFY(widget.showSettled());
     const int shown = widget.paints;
 
     RepaintPacer pacer;
@@ -427,10 +435,7 @@ void TestToolkit::pacedRepaintFollowsTheNextStep()
 void TestToolkit::pacedRepaintIsAnUpdateWithoutSteps()
 {
     PaintCounter widget;
-    widget.resize(50, 50);
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    QTest::qWait(20);
+    QVERIFY(widget.showSettled());
     const int shown = widget.paints;
 
     RepaintPacer pacer; // no running steps set: an ordinary update
@@ -445,10 +450,7 @@ void TestToolkit::pacedRepaintIsAnUpdateWithoutSteps()
 void TestToolkit::pacedRepaintStopsWaitingWhenNoStepComes()
 {
     PaintCounter widget;
-    widget.resize(50, 50);
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    QTest::qWait(20);
+    QVERIFY(widget.showSettled());
     const int shown = widget.paints;
 
     // Steps said to run, but none comes (the text stopped or was hidden meanwhile).

@@ -27,7 +27,9 @@ void RepaintPacer::request(QWidget *widget)
 
 void RepaintPacer::stepShown()
 {
-    releaseAll(true);
+    // Called at every step of the running text: nothing to do most of the time.
+    if (!m_waiting.empty())
+        releaseAll(true);
 }
 
 void RepaintPacer::releaseAll(bool now)
