@@ -1,20 +1,29 @@
 #include "platform/AppPaths.h"
+#include "platform/FileDialogStock.h"
 #include "platform/PictureLoader.h"
 #include "platform/ProgramIcon.h"
 #include "platform/SoundPlayer.h"
 #include "platform/TickSource.h"
 #include "support/TestFiles.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QImageWriter>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
+#include <QTimer>
 #include <QtEndian>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -62,6 +71,57 @@ QByteArray waveFile(quint16 channels, quint16 bits)
     return wave;
 }
 
+// Answers the file dialog that the code under test is about to show, once it shows.
+void answerFileDialog(std::function<void(QFileDialog *)> answer)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        answer(dialog);
+        if (dialog->isVisible()) // a failed check inside must not leave the test waiting
+            dialog->reject();
+    });
+    poll->start();
+}
+
+// Puts a name in the file name field, as the operator types it, and opens it. (The dialog
+// leaves that field alone while it has the focus, so selectFile() would not do; and real key
+// presses would bring up the completer's list, which takes them over once it shows.)
+void typeAndOpen(QFileDialog *dialog, const QString &name)
+{
+    auto *field = qobject_cast<QLineEdit *>(dialog->focusWidget());
+    QVERIFY(field);
+    field->setText(name);
+    static_cast<QDialog *>(dialog)->accept(); // as the Open button does
+}
+
+// Quiet moments that come only when the test says so.
+struct QuietMoments
+{
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> jobs;
+
+    FileDialogStock::QuietMoment schedule()
+    {
+        return [this](QObject *context, std::function<void()> job) { jobs.emplace_back(context, std::move(job)); };
+    }
+    // Runs the job waiting longest; false when none waits.
+    bool next()
+    {
+        if (jobs.empty())
+            return false;
+        auto [context, job] = std::move(jobs.front());
+        jobs.erase(jobs.begin());
+        if (context)
+            job();
+        return true;
+    }
+};
+
 bool isReddish(QRgb c) { return qRed(c) > 180 && qBlue(c) < 80; }
 bool isBluish(QRgb c) { return qBlue(c) > 180 && qRed(c) < 80; }
 
@@ -92,6 +152,11 @@ private slots:
     void unplayableSoundBeeps();
     void playableSoundDoesNotBeep();
     void soundNamesResolveAgainstStartDirectory();
+
+    void openChooserOpensWhereAsked_data();
+    void openChooserOpensWhereAsked();
+    void openChooserBuildsAndDestroysAtQuietMoments();
+    void openChooserWithoutQuietMoments();
 
     void tickSourceIncreases();
     void clockUsesTheShortTimeFormat();
@@ -327,6 +392,114 @@ void TestPlatform::soundNamesResolveAgainstStartDirectory()
     const QtSoundPlayer player(QStringLiteral("/home/hall"));
     QCOMPARE(player.resolve(QStringLiteral("Auszeit.wav")), QStringLiteral("/home/hall/Auszeit.wav"));
     QCOMPARE(player.resolve(QStringLiteral("/opt/s/Gong.wav")), QStringLiteral("/opt/s/Gong.wav"));
+}
+
+void TestPlatform::openChooserOpensWhereAsked_data()
+{
+    QTest::addColumn<QString>("asked");    // relative to a folder with a.avi and b.avi
+    QTest::addColumn<QString>("selected"); // what stands selected when it opens
+    QTest::newRow("folder") << QString() << QString();
+    QTest::newRow("file in it") << QStringLiteral("b.avi") << QStringLiteral("b.avi");
+    QTest::newRow("missing file in it") << QStringLiteral("gone.avi") << QStringLiteral("gone.avi");
+}
+
+void TestPlatform::openChooserOpensWhereAsked()
+{
+    QFETCH(QString, asked);
+    QFETCH(QString, selected);
+    QTemporaryDir dir;
+    for (const char *name : {"a.avi", "b.avi", "notes.txt"})
+        QVERIFY(!writeFile(dir, QString::fromLatin1(name), "x").isEmpty());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+
+    FileDialogStock stock;
+    QWidget parent;
+    parent.show();
+    QString sawFolder;
+    QStringList sawSelection;
+    answerFileDialog([&](QFileDialog *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Open videofile"));
+        QCOMPARE(dialog->parentWidget(), &parent);
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Videos (*.avi)")});
+        sawFolder = QFileInfo(dialog->directory().path()).canonicalFilePath();
+        sawSelection = dialog->selectedFiles();
+        dialog->reject();
+    });
+    const QString chosen = stock.openFileName(&parent, QStringLiteral("Open videofile"),
+                                              asked.isEmpty() ? folder : QDir(folder).filePath(asked),
+                                              QStringLiteral("Videos (*.avi)"));
+    QCOMPARE(sawFolder, folder);
+    const QStringList expected = selected.isEmpty() ? QStringList() : QStringList{QDir(folder).filePath(selected)};
+    QCOMPARE(sawSelection, expected);
+    QCOMPARE(chosen, QString());
+}
+
+void TestPlatform::openChooserBuildsAndDestroysAtQuietMoments()
+{
+    QTemporaryDir dir;
+    const QString chosenFile = writeFile(dir, QStringLiteral("clip.avi"), "x");
+    QVERIFY(!chosenFile.isEmpty());
+
+    FileDialogStock stock;
+    QuietMoments moments;
+    stock.setQuietMoment(moments.schedule());
+    QVERIFY(!stock.hasReadyDialog()); // not while being told
+    QVERIFY(moments.next());
+    QVERIFY(stock.hasReadyDialog());
+    QVERIFY(!moments.next());
+
+    QWidget parent;
+    parent.show();
+    QPointer<QFileDialog> first;
+    answerFileDialog([&](QFileDialog *dialog) {
+        first = dialog;
+        QVERIFY(!stock.hasReadyDialog()); // the waiting one is in use
+        typeAndOpen(dialog, chosenFile);
+    });
+    QCOMPARE(stock.openFileName(&parent, QString(), dir.path(), QString()), chosenFile);
+    QVERIFY(first);
+    QVERIFY(!first->isVisible());
+    QVERIFY(moments.next()); // destroys the used one ...
+    QVERIFY(!first);
+    QVERIFY(!stock.hasReadyDialog());
+    QVERIFY(moments.next()); // ... and builds the next at the following moment
+    QVERIFY(stock.hasReadyDialog());
+
+    // The next use starts afresh: nothing of the last choice is offered again.
+    QPointer<QFileDialog> second;
+    QStringList offered{QStringLiteral("not looked at")};
+    answerFileDialog([&](QFileDialog *dialog) {
+        second = dialog;
+        offered = dialog->selectedFiles();
+        dialog->reject();
+    });
+    QCOMPARE(stock.openFileName(&parent, QString(), dir.path(), QString()), QString());
+    QVERIFY(second && second != first);
+    QCOMPARE(offered, QStringList());
+
+    // A used dialog its parent took along is no trouble at the quiet moment.
+    QVERIFY(second->parentWidget() == &parent);
+    delete second.data();
+    QVERIFY(moments.next());
+    QVERIFY(moments.next());
+    QVERIFY(stock.hasReadyDialog());
+}
+
+void TestPlatform::openChooserWithoutQuietMoments()
+{
+    QTemporaryDir dir;
+    FileDialogStock stock;
+    QPointer<QFileDialog> used;
+    answerFileDialog([&](QFileDialog *dialog) {
+        used = dialog;
+        dialog->reject();
+    });
+    // No parent either: the stock still gets rid of the dialog.
+    QCOMPARE(stock.openFileName(nullptr, QString(), dir.path(), QString()), QString());
+    QVERIFY(used);
+    QTRY_VERIFY_WITH_TIMEOUT(used.isNull(), 1000);
+    QVERIFY(!stock.hasReadyDialog());
 }
 
 void TestPlatform::tickSourceIncreases()

@@ -75,6 +75,8 @@ private slots:
     void pacedRepaintFollowsTheNextStep();
     void pacedRepaintIsAnUpdateWithoutSteps();
     void pacedRepaintStopsWaitingWhenNoStepComes();
+    void pacedJobsRunOneAtAStepWithoutRepaints();
+    void pacedJobsRunWithoutSteps();
     void backgroundWorkRunsBelowTheUserInterface();
 };
 
@@ -460,6 +462,62 @@ void TestToolkit::pacedRepaintStopsWaitingWhenNoStepComes()
     waited.start();
     pacer.request(&widget);
     QTRY_COMPARE_WITH_TIMEOUT(widget.paints, shown + 1, 1000);
+    QVERIFY(waited.elapsed() >= RepaintPacer::kLongestWaitMs - 5);
+}
+
+void TestToolkit::pacedJobsRunOneAtAStepWithoutRepaints()
+{
+    PaintCounter widget;
+    QVERIFY(widget.showSettled());
+
+    RepaintPacer pacer;
+    pacer.setStepsRunning([] { return true; });
+    QStringList ran;
+    QObject context;
+    pacer.runAfterStep(&context, [&] {
+        ran << QStringLiteral("first");
+        pacer.runAfterStep(&context, [&] { ran << QStringLiteral("added by first"); });
+    });
+    pacer.runAfterStep(&context, [&] { ran << QStringLiteral("second"); });
+    QTest::qWait(10);
+    QVERIFY(ran.isEmpty()); // waits for a step
+
+    pacer.request(&widget);
+    pacer.stepShown(); // the repaint has this step to itself
+    QVERIFY(ran.isEmpty());
+    pacer.stepShown();
+    QCOMPARE(ran, QStringList{QStringLiteral("first")});
+    pacer.stepShown();
+    pacer.stepShown();
+    QCOMPARE(ran, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("added by first")}));
+
+    // A job whose context is gone is dropped.
+    auto *gone = new QObject;
+    pacer.runAfterStep(gone, [&] { ran << QStringLiteral("gone"); });
+    delete gone;
+    pacer.stepShown();
+    QTest::qWait(RepaintPacer::kLongestWaitMs + 20);
+    QCOMPARE(ran.size(), 3);
+}
+
+void TestToolkit::pacedJobsRunWithoutSteps()
+{
+    bool running = false;
+    RepaintPacer pacer;
+    pacer.setStepsRunning([&running] { return running; });
+    QObject context;
+    int ran = 0;
+    pacer.runAfterStep(&context, [&] { ++ran; });
+    QCOMPARE(ran, 0); // never inside the caller
+    QTRY_COMPARE_WITH_TIMEOUT(ran, 1, 1000);
+
+    // Steps said to run, but none comes: the jobs run all the same.
+    running = true;
+    QElapsedTimer waited;
+    waited.start();
+    pacer.runAfterStep(&context, [&] { ++ran; });
+    pacer.runAfterStep(&context, [&] { ++ran; });
+    QTRY_COMPARE_WITH_TIMEOUT(ran, 3, 1000);
     QVERIFY(waited.elapsed() >= RepaintPacer::kLongestWaitMs - 5);
 }
 

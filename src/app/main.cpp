@@ -2,6 +2,7 @@
 #include "app/EndSignals.h"
 #include "app/HallFolder.h"
 #include "app/SingleInstance.h"
+#include "display/TFormTablo.h"
 #include "platform/AppPaths.h"
 #include "platform/HelpViewer.h"
 #ifdef Q_OS_WIN
@@ -16,10 +17,12 @@
 #include "platform/SoundPlayer.h"
 #include "platform/TickSource.h"
 #include "platform/VideoPlayer.h"
+#include "toolkit/RepaintPacer.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -88,7 +91,15 @@ int main(int argc, char **argv)
         QObject::connect(&instance, &SingleInstance::activationRequested,
                          [&brantelo] { brantelo.bringConsoleToFront(); });
         brantelo.start();
+        // File dialogs are built and destroyed between two steps of the running text.
+        prompts.setQuietMoment([&brantelo](QObject *context, std::function<void()> job) {
+            if (TFormTablo *board = brantelo.scoreboard())
+                board->repaintPacer()->runAfterStep(context, std::move(job));
+            else // the scoreboard goes first at the end
+                QTimer::singleShot(0, context, std::move(job));
+        });
         code = brantelo.exec();
+        prompts.setQuietMoment({});
     }
     return code;
 }

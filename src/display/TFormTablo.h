@@ -58,6 +58,9 @@ public:
     // The monitors seam; set by FormCreate, or by tests that place a bare scoreboard.
     void setMonitors(Monitors *monitors);
 
+    // Paces heavy work on the user-interface thread with the running text's steps.
+    RepaintPacer *repaintPacer() const { return m_pacer; }
+
     // The element tree, in drawing order; every element's objectName is its member's name.
     TLabel3D *Label1 = nullptr;     // title text
     TImage *ImageTop = nullptr;     // title logo, over Label1's box

@@ -44,8 +44,8 @@ void QtPrompts::error(QWidget *parent, const QString &message)
 QString QtPrompts::openFileName(QWidget *parent, const QString &caption, const QString &directory,
                                 const QString &filter)
 {
-    // The static chooser only accepts existing files and never changes the working directory.
-    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+    // Only existing files, and the working directory stays as it is.
+    return m_openDialogs.openFileName(parent, caption, directory, filter);
 }
 
 bool QtPrompts::chooseColor(QWidget *parent, TColor &color)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Colors.h"
+#include "platform/FileDialogStock.h"
 
 #include <QFont>
 #include <QString>
@@ -73,8 +74,15 @@ public:
     QString saveFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter) override;
 
+    // When the open chooser's dialogs are built and destroyed; see FileDialogStock.
+    void setQuietMoment(FileDialogStock::QuietMoment quietMoment)
+    {
+        m_openDialogs.setQuietMoment(std::move(quietMoment));
+    }
+
 private:
     QString errorCaption() const;
 
     QString m_errorCaption;
+    FileDialogStock m_openDialogs;
 };

@@ -8,14 +8,14 @@ RepaintPacer::RepaintPacer(QObject *parent)
 {
     m_fallback.setSingleShot(true);
     m_fallback.setInterval(kLongestWaitMs);
-    connect(&m_fallback, &QTimer::timeout, this, [this] { releaseAll(false); });
+    connect(&m_fallback, &QTimer::timeout, this, &RepaintPacer::fallback);
 }
 
 void RepaintPacer::request(QWidget *widget)
 {
     if (!widget)
         return;
-    if (!m_running || !m_running()) {
+    if (!stepsRunning()) {
         widget->update();
         return;
     }
@@ -25,16 +25,51 @@ void RepaintPacer::request(QWidget *widget)
         m_fallback.start();
 }
 
+void RepaintPacer::runAfterStep(QObject *context, std::function<void()> job)
+{
+    if (!stepsRunning()) {
+        QTimer::singleShot(0, context, std::move(job));
+        return;
+    }
+    m_jobs.push_back({context, std::move(job)});
+    if (!m_fallback.isActive())
+        m_fallback.start();
+}
+
 void RepaintPacer::stepShown()
 {
     // Called at every step of the running text: nothing to do most of the time.
     if (!m_waiting.empty())
-        releaseAll(true);
+        releaseRepaints(true);
+    else if (!m_jobs.empty())
+        runNextJob();
+    else
+        return;
+    watchForSteps();
 }
 
-void RepaintPacer::releaseAll(bool now)
+void RepaintPacer::watchForSteps()
 {
-    m_fallback.stop();
+    // Whatever still waits is served at the coming steps, unless they stop.
+    if (m_waiting.empty() && m_jobs.empty())
+        m_fallback.stop();
+    else
+        m_fallback.start();
+}
+
+void RepaintPacer::fallback()
+{
+    releaseRepaints(false);
+    // Jobs these add wait for the next step or the next fallback.
+    const std::deque<Job> jobs = std::exchange(m_jobs, {});
+    for (const Job &job : jobs) {
+        if (job.context)
+            job.run();
+    }
+}
+
+void RepaintPacer::releaseRepaints(bool now)
+{
     // Taken first: a repaint may ask again.
     const std::vector<QPointer<QWidget>> waiting = std::exchange(m_waiting, {});
     for (const QPointer<QWidget> &widget : waiting) {
@@ -45,4 +80,13 @@ void RepaintPacer::releaseAll(bool now)
         else
             widget->update();
     }
+}
+
+void RepaintPacer::runNextJob()
+{
+    // Taken first: a job may add the next one.
+    Job job = std::move(m_jobs.front());
+    m_jobs.pop_front();
+    if (job.context)
+        job.run();
 }

@@ -1,0 +1,114 @@
+#include "platform/FileDialogStock.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+// The folder the dialog opens in, as the static chooser finds it: the named folder, or the
+// folder of a named file; empty leaves the dialog's own choice (the last folder visited).
+QString folderOf(const QString &directory)
+{
+    if (directory.isEmpty())
+        return QString();
+    const QFileInfo info(QDir::current(), directory);
+    if (info.isDir())
+        return QDir::cleanPath(info.absoluteFilePath());
+    const QFileInfo parent(info.absolutePath());
+    return parent.isDir() ? parent.absoluteFilePath() : QString();
+}
+
+// The file that stands selected when `directory` names a file.
+QString selectionOf(const QString &directory)
+{
+    if (directory.isEmpty())
+        return QString();
+    const QFileInfo info(directory);
+    return info.isDir() ? QString() : info.fileName();
+}
+
+} // namespace
+
+FileDialogStock::FileDialogStock(QObject *parent)
+    : QObject(parent)
+{
+}
+
+FileDialogStock::~FileDialogStock()
+{
+    for (const QPointer<QFileDialog> &dialog : m_used)
+        delete dialog.data();
+}
+
+void FileDialogStock::setQuietMoment(QuietMoment quietMoment)
+{
+    m_quietMoment = std::move(quietMoment);
+    if (m_quietMoment)
+        prepareLater();
+}
+
+void FileDialogStock::prepareLater()
+{
+    if (!m_quietMoment || m_ready || m_preparing)
+        return;
+    m_preparing = true;
+    m_quietMoment(this, [this] {
+        m_preparing = false;
+        if (!m_ready)
+            m_ready = std::make_unique<QFileDialog>();
+    });
+}
+
+void FileDialogStock::retire(QFileDialog *used)
+{
+    // Hidden by now, so it may wait; its parent may still take it along first.
+    const QPointer<QFileDialog> dialog(used);
+    std::erase_if(m_used, [](const QPointer<QFileDialog> &kept) { return kept.isNull(); });
+    m_used.push_back(dialog);
+    const auto destroy = [this, dialog] {
+        std::erase(m_used, dialog);
+        delete dialog.data();
+    };
+    if (m_quietMoment) {
+        // One job per moment: destroying and building together would stall again.
+        m_quietMoment(this, [this, destroy] {
+            destroy();
+            prepareLater();
+        });
+    } else {
+        QMetaObject::invokeMethod(this, destroy, Qt::QueuedConnection);
+    }
+}
+
+QString FileDialogStock::openFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                      const QString &filter)
+{
+    std::unique_ptr<QFileDialog> fresh = std::move(m_ready);
+    if (!fresh)
+        fresh = std::make_unique<QFileDialog>();
+    QFileDialog *dialog = fresh.get();
+    dialog->setParent(parent, dialog->windowFlags());
+    // From here the parent owns it as well; whoever goes first, the other must know.
+    fresh.release();
+    QPointer<QFileDialog> alive(dialog);
+
+    if (!caption.isEmpty())
+        dialog->setWindowTitle(caption);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    if (!filter.isEmpty())
+        dialog->setNameFilter(filter);
+    const QString folder = folderOf(directory);
+    if (!folder.isEmpty())
+        dialog->setDirectory(folder);
+    const QString selection = selectionOf(directory);
+    if (!selection.isEmpty())
+        dialog->selectFile(selection);
+
+    QString chosen;
+    if (dialog->exec() == QDialog::Accepted && alive)
+        chosen = dialog->selectedFiles().value(0);
+    if (alive)
+        retire(dialog);
+    return chosen;
+}

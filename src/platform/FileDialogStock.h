@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QFileDialog;
+class QWidget;
+
+// Qt's file dialog costs 10 ms to build (40 ms the first time) and 5 ms or more to destroy,
+// all on the user-interface thread: together with showing it, long enough to stall the running
+// text on the scoreboard for two or three of its steps. So one fresh dialog waits, built at a
+// quiet moment, and a used one is destroyed at another. Each dialog serves once: a kept one
+// would offer its last selection again.
+class FileDialogStock : public QObject
+{
+    Q_OBJECT
+public:
+    // Runs a job at a quiet moment: when the user-interface thread has time for it.
+    using QuietMoment = std::function<void(QObject *context, std::function<void()> job)>;
+
+    explicit FileDialogStock(QObject *parent = nullptr);
+    ~FileDialogStock() override;
+
+    // Where building and destroying wait from now on; the next dialog is built at the first
+    // such moment. Without one (and after an empty one), a dialog is built when it is asked for.
+    void setQuietMoment(QuietMoment quietMoment);
+
+    // The static chooser's behaviour: an existing file only; `directory` may also name a file,
+    // which then stands selected. Empty when cancelled.
+    QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
+                         const QString &filter);
+
+    // Whether a fresh dialog waits.
+    bool hasReadyDialog() const { return m_ready != nullptr; }
+
+private:
+    void prepareLater();
+    void retire(QFileDialog *used);
+
+    QuietMoment m_quietMoment;
+    std::unique_ptr<QFileDialog> m_ready;
+    // Used dialogs not yet destroyed; whatever is left goes with the stock.
+    std::vector<QPointer<QFileDialog>> m_used;
+    bool m_preparing = false;
+};
