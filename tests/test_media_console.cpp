@@ -85,14 +85,21 @@ struct Program : ConsoleWindows
         return (besideExe ? t.exeDir : t.startDir) + QStringLiteral("/Teams");
     }
 
-    // The operator picks `name` in the side's drop-down.
-    void choose(int side, const QString &name)
+    // The operator picks `name` in the side's drop-down; the logo and the lists come a moment
+    // later.
+    void pick(int side, const QString &name)
     {
         QComboBox *combo = side == 1 ? console->cbCommand1 : console->cbCommand2;
         const int index = combo->findText(name);
         QVERIFY2(index >= 0, qPrintable(name));
         combo->setCurrentIndex(index);
         emit combo->activated(index);
+    }
+    // The same, and the logo and the lists are there.
+    void choose(int side, const QString &name)
+    {
+        pick(side, name);
+        console->media()->finishTeamLoads();
     }
 
     // Selects an entry and double-clicks it, then waits for the picture to be decoded.
@@ -159,17 +166,34 @@ void TestMediaConsole::teamFolderFillsListsAndLogos()
                   QStringLiteral("1 Libero.JPG"), QStringLiteral("aachen.jpg"), QStringLiteral("notes.png")});
         QFile hidden(Program::teams(t) + QStringLiteral("/Heim/.hidden.jpg"));
         QVERIFY(hidden.open(QIODevice::WriteOnly));
+        makeTeam(Program::teams(t), QStringLiteral("Leer"), {QStringLiteral("1 X.jpg")}, false);
     });
-    w.choose(1, QStringLiteral("Heim"));
+    w.choose(2, QStringLiteral("Heim"));
+    QCOMPARE(w.c().CheckListBox2->count(), 2);
+
+    // The name at once, and nothing of the team before it; the logo and the lists follow
+    // without anyone waiting for them.
+    w.pick(1, QStringLiteral("Heim"));
     QCOMPARE(w.c().Settings.Comanda1, QStringLiteral("Heim"));
     QCOMPARE(w.c().LabelNameCommands1->caption(), QStringLiteral("Heim"));
+    QCOMPARE(w.c().CheckListBox1->count(), 0);
+    QVERIFY(w.c().Image1->picture().isNull());
+    QTRY_COMPARE_WITH_TIMEOUT(w.c().CheckListBox1->count(), 2, 5000);
     QCOMPARE(entries(w.c().CheckListBox1), (QStringList{QStringLiteral("07 Keeper.jpg"), QStringLiteral("1 Libero.JPG")}));
     QCOMPARE(entries(w.c().CheckListBox1a), (QStringList{QStringLiteral("aachen.jpg"), QStringLiteral("Bank.jpg")}));
     QCOMPARE(centre(w.c().Image1->picture()), QColor(Qt::red).rgb());
     QCOMPARE(centre(w.b().Image1->picture()), QColor(Qt::red).rgb());
     // The other side is untouched.
-    QCOMPARE(w.c().Image2->picture(), w.c().ImageNoLogo->picture());
-    QCOMPARE(w.c().CheckListBox2->count(), 0);
+    QCOMPARE(centre(w.b().Image2->picture()), QColor(Qt::red).rgb());
+    QCOMPARE(w.c().CheckListBox2->count(), 2);
+
+    // A newer choice for the side wins over one still loading.
+    w.pick(1, QStringLiteral("Heim"));
+    w.pick(1, QStringLiteral("Leer"));
+    QTest::qWait(100);
+    QCOMPARE(w.c().LabelNameCommands1->caption(), QStringLiteral("Leer"));
+    QCOMPARE(w.c().CheckListBox1->count(), 0);
+    QVERIFY(w.c().Image1->picture().isNull());
 }
 
 void TestMediaConsole::teamFolderCases_data()
@@ -209,6 +233,7 @@ void TestMediaConsole::teamFolderCases()
     QDir(Program::teams(w.t) + QStringLiteral("/Weg")).removeRecursively();
 
     w.c().LoadTeamFolder(1, name);
+    w.c().media()->finishTeamLoads();
     QCOMPARE(w.c().Settings.Comanda1, name);
     QCOMPARE(w.c().LabelNameCommands1->caption(), name);
     QCOMPARE(w.c().CheckListBox1->count(), 0);
@@ -367,7 +392,8 @@ void TestMediaConsole::sideChangeKeepsPanelsFeedingTheirSide()
         writePicture(Program::teams(t) + QStringLiteral("/R/R.bmp"), Qt::blue);
     });
     w.choose(1, QStringLiteral("L"));
-    w.choose(2, QStringLiteral("R"));
+    // The side change comes while the logo may still be loading: it lands where it would have.
+    w.pick(2, QStringLiteral("R"));
     w.c().bSmenaClick();
     // Names and scoreboard logos changed sides; the console panels did not.
     QCOMPARE(w.c().Settings.Comanda1, QStringLiteral("R"));

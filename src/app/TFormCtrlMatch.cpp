@@ -7,6 +7,7 @@
 #include "display/TFormTablo.h"
 #include "match/MatchRules.h"
 #include "match/MatchSession.h"
+#include "media/MediaController.h"
 #include "platform/Prompts.h"
 #include "platform/SoundPlayer.h"
 #include "toolkit/DockLayout.h"
@@ -229,6 +230,8 @@ void TFormCtrl::showSnapshot(const MatchSnapshot &s)
             FormTablo->Label3->setCaption(s.namesLine.isEmpty() ? m_namesLineBefore : s.namesLine);
         }
         if (s.sidesSwapped != m_shown.sidesSwapped) {
+            if (m_media)
+                m_media->finishTeamLoads();
             FormTablo->ImageTmp->setPicture(FormTablo->Image1->picture());
             FormTablo->Image1->setPicture(FormTablo->Image2->picture());
             FormTablo->Image2->setPicture(FormTablo->ImageTmp->picture());

@@ -3,6 +3,7 @@
 #include "app/TFormCtrl.h"
 
 #include "app/SettingsSchema.h"
+#include "media/MediaController.h"
 #include "platform/Prompts.h"
 #include "platform/SettingsStore.h"
 #include "toolkit/TImage.h"
@@ -70,4 +71,6 @@ void TFormCtrl::loadTeamFolders()
 {
     LoadTeamFolder(1, Settings.Comanda1);
     LoadTeamFolder(2, Settings.Comanda2);
+    // Both logos decode side by side; the windows show them from the start.
+    m_media->finishTeamLoads();
 }

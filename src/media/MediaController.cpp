@@ -7,6 +7,7 @@
 #include "platform/PictureLoader.h"
 #include "platform/Prompts.h"
 #include "platform/VideoPlayer.h"
+#include "toolkit/BackgroundWork.h"
 #include "toolkit/DockLayout.h"
 #include "toolkit/TComboBox.h"
 #include "toolkit/TImage.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QListWidget>
 
 const QStringList MediaController::kBigPictures = {
@@ -141,32 +143,70 @@ QSize MediaController::logoDecodeSize(int side) const
     return size;
 }
 
+struct MediaController::TeamLoad
+{
+    PictureResult logo;
+    QStringList listing; // only when the logo could be read
+};
+
 void MediaController::LoadTeamFolder(int side, const QString &name)
 {
     const int i = index(side);
-    QStringList listing;
-    const QString folder = TeamFolders::teamFolder(m_teamsRoot, name);
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        const QString full = QFileInfo(folder).canonicalFilePath();
-        m_folder[i] = full;
-        listing = TeamFolders::listPictures(full);
-        TImage *logo = m_c.Image[i];
-        if (logo)
-            logo->clearPicture();
-        const PictureResult picture =
-            PictureLoader::load(QDir(full).filePath(name + QStringLiteral(".bmp")), logoDecodeSize(side));
-        if (picture.ok()) {
-            if (logo)
-                logo->setPicture(picture.image);
-            if (m_b.Image[i])
-                m_b.Image[i]->setPicture(picture.image);
-        } else {
-            listing.clear();
-        }
-    }
+    m_teamLoad[i].reset(); // a load still running for the side is no longer wanted
     if (m_c.LabelNameCommands[i])
         m_c.LabelNameCommands[i]->setCaption(name);
-    const TeamFolders::TeamPictures pictures = TeamFolders::classifyPictures(listing);
+    fillList(m_c.CheckListBox[i], {});
+    fillList(m_c.CheckListBoxA[i], {});
+    const QString folder = TeamFolders::teamFolder(m_teamsRoot, name);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const QString full = QFileInfo(folder).canonicalFilePath();
+    m_folder[i] = full;
+    if (TImage *logo = m_c.Image[i])
+        logo->clearPicture();
+
+    const QString logoPath = QDir(full).filePath(name + QStringLiteral(".bmp"));
+    const QSize size = logoDecodeSize(side);
+    auto load = std::make_shared<QFuture<TeamLoad>>(runInBackground([logoPath, size, full] {
+        TeamLoad loaded;
+        loaded.logo = PictureLoader::load(logoPath, size);
+        if (loaded.logo.ok())
+            loaded.listing = TeamFolders::listPictures(full);
+        return loaded;
+    }));
+    m_teamLoad[i] = load;
+    auto *watcher = new QFutureWatcher<TeamLoad>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, i, watcher, wanted = std::weak_ptr(load)] {
+        watcher->deleteLater();
+        if (!wanted.expired() && wanted.lock() == m_teamLoad[i])
+            showTeamLoad(i);
+    });
+    watcher->setFuture(*load);
+}
+
+void MediaController::finishTeamLoads()
+{
+    for (int i : {0, 1}) {
+        if (m_teamLoad[i]) {
+            m_teamLoad[i]->waitForFinished();
+            showTeamLoad(i);
+        }
+    }
+}
+
+void MediaController::showTeamLoad(int i)
+{
+    const std::shared_ptr<QFuture<TeamLoad>> load = std::exchange(m_teamLoad[i], nullptr);
+    if (!load)
+        return;
+    const TeamLoad loaded = load->result();
+    if (loaded.logo.ok()) {
+        if (TImage *logo = m_c.Image[i])
+            logo->setPicture(loaded.logo.image);
+        if (m_b.Image[i])
+            m_b.Image[i]->setPicture(loaded.logo.image);
+    }
+    const TeamFolders::TeamPictures pictures = TeamFolders::classifyPictures(loaded.listing);
     fillList(m_c.CheckListBox[i], pictures.players);
     fillList(m_c.CheckListBoxA[i], pictures.adverts);
 }

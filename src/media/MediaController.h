@@ -3,12 +3,14 @@
 #include "media/MediaWidgets.h"
 #include "platform/Services.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // The team folders, the picture lists and the video of both windows: the team drop-downs
 // offer the folders under "Teams", a chosen team's logo goes to both windows and its pictures
@@ -40,7 +42,14 @@ public:
     // A team's logo onto both windows and its pictures into the side's lists (side 1 or 2).
     // Silent on failure: a missing folder keeps the logos, a missing logo clears the console's
     // one; the lists are empty in both cases. The name label shows the name in every case.
+    // The name, the emptied lists and the cleared console logo show at once; the logo is read
+    // and the folder listed off the user-interface thread (a logo takes milliseconds to decode,
+    // which would stall the running text), and both come when ready. A newer choice for the
+    // side replaces one still loading.
     void LoadTeamFolder(int side, const QString &name);
+    // Waits for the logos and lists still loading and shows them; before anything moves the
+    // scoreboard's logos, so that a logo still loading lands where it was meant to.
+    void finishTeamLoads();
     // The folder of the side's last successful listing; the start directory before any.
     QString teamFolder(int side) const { return m_folder[index(side)]; }
     QString teamsRoot() const { return m_teamsRoot; }
@@ -68,12 +77,15 @@ private:
     void videoOpened();
     void videoFailed(const QString &message);
     void endHourglass();
+    struct TeamLoad;
+    void showTeamLoad(int i);
 
     MediaConsoleWidgets m_c;
     MediaBoardWidgets m_b;
     Services m_services;
     QString m_teamsRoot;
     QString m_folder[2];
+    std::shared_ptr<QFuture<TeamLoad>> m_teamLoad[2]; // the side's loading logo and listing
     std::function<void(int, const QString &)> m_load;
     bool m_openingVideo = false;
     bool m_videoRunning = false;
