@@ -44,6 +44,7 @@ FileDialogStock::~FileDialogStock()
 void FileDialogStock::setQuietMoment(QuietMoment quietMoment)
 {
     m_quietMoment = std::move(quietMoment);
+    m_preparing = false; // a job the last one was given may never come
     if (m_quietMoment)
         prepareLater();
 }
@@ -84,14 +85,11 @@ void FileDialogStock::retire(QFileDialog *used)
 QString FileDialogStock::openFileName(QWidget *parent, const QString &caption, const QString &directory,
                                       const QString &filter)
 {
-    std::unique_ptr<QFileDialog> fresh = std::move(m_ready);
-    if (!fresh)
-        fresh = std::make_unique<QFileDialog>();
-    QFileDialog *dialog = fresh.get();
+    // From here the parent owns it as well (and may destroy it while it shows): only a
+    // guarded pointer is kept.
+    QFileDialog *dialog = m_ready ? m_ready.release() : new QFileDialog;
     dialog->setParent(parent, dialog->windowFlags());
-    // From here the parent owns it as well; whoever goes first, the other must know.
-    fresh.release();
-    QPointer<QFileDialog> alive(dialog);
+    const QPointer<QFileDialog> alive(dialog);
 
     if (!caption.isEmpty())
         dialog->setWindowTitle(caption);
