@@ -195,14 +195,16 @@ marks = [l.rsplit(" ", 1) for l in open(sys.argv[2]).read().splitlines()]
 marks = [(name, int(t) - offset) for name, t in marks]
 def step_at(at):
     return max((m for m in marks if m[1] <= at), key=lambda m: m[1], default=("start", 0))[0]
+# A gap belongs to the step it ends in: an action starts right after its mark, often inside
+# a gap that began before the mark.
 by_step = {}
 for a, b in zip(paints, paints[1:]):
-    by_step.setdefault(step_at(a), []).append((b - a) / 1e6)
+    by_step.setdefault(step_at(b), []).append((b - a) / 1e6)
 print("by step:  paints  median    p99      max  (ms)")
 for name, g in by_step.items():
     g.sort()
     print(f"  {name:>14}: {len(g):5d} {g[len(g) // 2]:7.2f} {g[min(len(g) - 1, int(0.99 * len(g)))]:7.2f} {g[-1]:8.2f}")
-pairs = sorted(((b - a) / 1e6, a) for a, b in zip(paints, paints[1:]))[-5:]
+pairs = sorted(((b - a) / 1e6, b) for a, b in zip(paints, paints[1:]))[-5:]
 print("largest gaps:")
 for g, at in reversed(pairs):
     print(f"  {g:7.2f} ms during '{step_at(at)}'")
