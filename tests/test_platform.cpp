@@ -484,6 +484,14 @@ void TestPlatform::openChooserBuildsAndDestroysAtQuietMoments()
     QVERIFY(moments.next());
     QVERIFY(moments.next());
     QVERIFY(stock.hasReadyDialog());
+
+    // Built at the start, before any window shows: no moment is asked for.
+    FileDialogStock early;
+    early.prepareNow();
+    QVERIFY(early.hasReadyDialog());
+    QuietMoments later;
+    early.setQuietMoment(later.schedule());
+    QVERIFY(later.jobs.empty());
 }
 
 void TestPlatform::openChooserWithoutQuietMoments()

@@ -90,8 +90,9 @@ int main(int argc, char **argv)
         QObject::connect(&endSignals, &EndSignals::endRequested, [&brantelo] { brantelo.end(); });
         QObject::connect(&instance, &SingleInstance::activationRequested,
                          [&brantelo] { brantelo.bringConsoleToFront(); });
+        prompts.prepareOpenDialog();
         brantelo.start();
-        // File dialogs are built and destroyed between two steps of the running text.
+        // Further file dialogs are built and destroyed between two steps of the running text.
         prompts.setQuietMoment([&brantelo](QObject *context, std::function<void()> job) {
             if (TFormTablo *board = brantelo.scoreboard())
                 board->repaintPacer()->runAfterStep(context, std::move(job));

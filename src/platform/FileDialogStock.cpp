@@ -49,6 +49,12 @@ void FileDialogStock::setQuietMoment(QuietMoment quietMoment)
         prepareLater();
 }
 
+void FileDialogStock::prepareNow()
+{
+    if (!m_ready)
+        m_ready = std::make_unique<QFileDialog>();
+}
+
 void FileDialogStock::prepareLater()
 {
     if (!m_quietMoment || m_ready || m_preparing)
@@ -56,8 +62,7 @@ void FileDialogStock::prepareLater()
     m_preparing = true;
     m_quietMoment(this, [this] {
         m_preparing = false;
-        if (!m_ready)
-            m_ready = std::make_unique<QFileDialog>();
+        prepareNow();
     });
 }
 

@@ -75,6 +75,7 @@ public:
                          const QString &filter) override;
 
     // When the open chooser's dialogs are built and destroyed; see FileDialogStock.
+    void prepareOpenDialog() { m_openDialogs.prepareNow(); }
     void setQuietMoment(FileDialogStock::QuietMoment quietMoment)
     {
         m_openDialogs.setQuietMoment(std::move(quietMoment));
