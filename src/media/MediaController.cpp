@@ -143,16 +143,10 @@ QSize MediaController::logoDecodeSize(int side) const
     return size;
 }
 
-struct MediaController::TeamLoad
-{
-    PictureResult logo;
-    QStringList listing; // only when the logo could be read
-};
-
 void MediaController::LoadTeamFolder(int side, const QString &name)
 {
     const int i = index(side);
-    m_teamLoad[i].reset(); // a load still running for the side is no longer wanted
+    m_teamLoading[i] = false; // a load still running for the side is no longer wanted
     if (m_c.LabelNameCommands[i])
         m_c.LabelNameCommands[i]->setCaption(name);
     fillList(m_c.CheckListBox[i], {});
@@ -167,28 +161,29 @@ void MediaController::LoadTeamFolder(int side, const QString &name)
 
     const QString logoPath = QDir(full).filePath(name + QStringLiteral(".bmp"));
     const QSize size = logoDecodeSize(side);
-    auto load = std::make_shared<QFuture<TeamLoad>>(runInBackground([logoPath, size, full] {
+    m_teamLoad[i] = runInBackground([logoPath, size, full] {
         TeamLoad loaded;
         loaded.logo = PictureLoader::load(logoPath, size);
         if (loaded.logo.ok())
             loaded.listing = TeamFolders::listPictures(full);
         return loaded;
-    }));
-    m_teamLoad[i] = load;
+    });
+    m_teamLoading[i] = true;
+    const unsigned number = ++m_teamLoadNumber[i];
     auto *watcher = new QFutureWatcher<TeamLoad>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, i, watcher, wanted = std::weak_ptr(load)] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, i, watcher, number] {
         watcher->deleteLater();
-        if (!wanted.expired() && wanted.lock() == m_teamLoad[i])
+        if (number == m_teamLoadNumber[i])
             showTeamLoad(i);
     });
-    watcher->setFuture(*load);
+    watcher->setFuture(m_teamLoad[i]);
 }
 
 void MediaController::finishTeamLoads()
 {
     for (int i : {0, 1}) {
-        if (m_teamLoad[i]) {
-            m_teamLoad[i]->waitForFinished();
+        if (m_teamLoading[i]) {
+            m_teamLoad[i].waitForFinished();
             showTeamLoad(i);
         }
     }
@@ -196,10 +191,10 @@ void MediaController::finishTeamLoads()
 
 void MediaController::showTeamLoad(int i)
 {
-    const std::shared_ptr<QFuture<TeamLoad>> load = std::exchange(m_teamLoad[i], nullptr);
-    if (!load)
+    if (!std::exchange(m_teamLoading[i], false))
         return;
-    const TeamLoad loaded = load->result();
+    const TeamLoad loaded = m_teamLoad[i].result();
+    m_teamLoad[i] = {};
     if (loaded.logo.ok()) {
         if (TImage *logo = m_c.Image[i])
             logo->setPicture(loaded.logo.image);

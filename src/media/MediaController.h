@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/MediaWidgets.h"
+#include "platform/PictureLoader.h"
 #include "platform/Services.h"
 
 #include <QFuture>
@@ -10,7 +11,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 
 // The team folders, the picture lists and the video of both windows: the team drop-downs
 // offer the folders under "Teams", a chosen team's logo goes to both windows and its pictures
@@ -77,7 +77,11 @@ private:
     void videoOpened();
     void videoFailed(const QString &message);
     void endHourglass();
-    struct TeamLoad;
+    struct TeamLoad
+    {
+        PictureResult logo;
+        QStringList listing; // only when the logo could be read
+    };
     void showTeamLoad(int i);
 
     MediaConsoleWidgets m_c;
@@ -85,7 +89,9 @@ private:
     Services m_services;
     QString m_teamsRoot;
     QString m_folder[2];
-    std::shared_ptr<QFuture<TeamLoad>> m_teamLoad[2]; // the side's loading logo and listing
+    QFuture<TeamLoad> m_teamLoad[2]; // the side's logo and listing while they load
+    bool m_teamLoading[2] = {false, false};
+    unsigned m_teamLoadNumber[2] = {0, 0}; // tells a side's latest load from older ones
     std::function<void(int, const QString &)> m_load;
     bool m_openingVideo = false;
     bool m_videoRunning = false;
