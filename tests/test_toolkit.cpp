@@ -69,6 +69,7 @@ private slots:
     void transparentPictureShowsContainer();
     void largePictureShowsLatestWhenScaled();
     void largePictureShowsOldUntilNewIsScaled();
+    void swappedPicturesShowAtOnce();
     void failedLoadKeepsPicture_data();
     void failedLoadKeepsPicture();
     void circleFillsSmallerSideCentred();
@@ -351,6 +352,51 @@ void TestToolkit::largePictureShowsOldUntilNewIsScaled()
     QCOMPARE(box.grab().toImage().pixelColor(500, 300), toQColor(clNavy));
     image->finishScaling();
     QCOMPARE(box.grab().toImage().pixelColor(500, 300), QColor(Qt::yellow));
+}
+
+// A side change swaps the logos: boxes of one size take each other's scaled copies and show
+// the swap at once; a box of another size, or keyed differently, scales afresh and then shows
+// the same as a picture set anew.
+void TestToolkit::swappedPicturesShowAtOnce()
+{
+    TPanel box;
+    box.setColor(clNavy);
+    box.resize(2000, 1300);
+    const auto element = [&box](QPoint at, QSize size) {
+        auto *image = new TImage(&box);
+        image->setGeometry(QRect(at, size));
+        image->setStretch(true);
+        return image;
+    };
+    TImage *left = element({0, 0}, {1000, 600});
+    TImage *right = element({1000, 0}, {1000, 600});
+    TImage *small = element({0, 700}, {800, 600});
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    left->setPicture(filled({50, 30}, Qt::green));
+    right->setPicture(filled({50, 30}, Qt::red));
+    small->setPicture(filled({50, 30}, Qt::yellow));
+    box.repaint();
+    for (TImage *image : {left, right, small})
+        image->finishScaling();
+
+    TImage::swapPictures(*left, *right);
+    QImage shot = box.grab().toImage();
+    QCOMPARE(shot.pixelColor(500, 300), QColor(Qt::red));
+    QCOMPARE(shot.pixelColor(1500, 300), QColor(Qt::green));
+    QCOMPARE(left->picture().pixelColor(0, 0), QColor(Qt::red));
+
+    TImage::swapPictures(*left, *small);
+    right->setTransparent(true); // keyed: its green background is the key colour
+    TImage::swapPictures(*right, *small);
+    for (TImage *image : {left, right, small}) {
+        box.grab();
+        image->finishScaling();
+    }
+    shot = box.grab().toImage();
+    QCOMPARE(shot.pixelColor(500, 300), QColor(Qt::yellow));
+    QCOMPARE(shot.pixelColor(1500, 300), toQColor(clNavy));
+    QCOMPARE(shot.pixelColor(400, 1000), QColor(Qt::green));
 }
 
 void TestToolkit::failedLoadKeepsPicture_data()

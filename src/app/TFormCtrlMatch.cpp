@@ -233,8 +233,7 @@ void TFormCtrl::showSnapshot(const MatchSnapshot &s)
             if (m_media)
                 m_media->finishTeamLoads();
             FormTablo->ImageTmp->setPicture(FormTablo->Image1->picture());
-            FormTablo->Image1->setPicture(FormTablo->Image2->picture());
-            FormTablo->Image2->setPicture(FormTablo->ImageTmp->picture());
+            TImage::swapPictures(*FormTablo->Image1, *FormTablo->Image2);
         }
         if (s.state.ServeSide != m_shown.state.ServeSide)
             placeServeMarker();

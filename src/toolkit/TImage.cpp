@@ -52,6 +52,30 @@ void TImage::setPicture(const QImage &picture)
     emit pictureChanged();
 }
 
+void TImage::swapPictures(TImage &a, TImage &b)
+{
+    // A copy keyed for the other element's transparency would be wrong here: then only the
+    // pictures move.
+    const bool alike = a.m_transparent == b.m_transparent;
+    const QImage keyedA = a.m_keyed, keyedB = b.m_keyed;
+    const QPixmap cacheA = a.m_cache, cacheB = b.m_cache;
+    const QImage pictureA = a.m_picture;
+    a.setPicture(b.m_picture);
+    b.setPicture(pictureA);
+    if (!alike)
+        return;
+    const auto take = [](TImage &to, const QImage &keyed, const QPixmap &cache) {
+        to.m_keyed = keyed;
+        if (cache.isNull())
+            return; // still being scaled: the element scales afresh and shows its old one meanwhile
+        // A cache of another size is shown stretched until the right one is ready.
+        to.m_cache = cache;
+        to.m_previous = QPixmap();
+    };
+    take(a, keyedB, cacheB);
+    take(b, keyedA, cacheA);
+}
+
 bool TImage::loadFromFile(const QString &path, QString *error, QSize boundingSize)
 {
     PictureResult result = PictureLoader::load(path, boundingSize);

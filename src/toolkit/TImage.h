@@ -23,6 +23,11 @@ public:
     void setPicture(const QImage &picture);
     void clearPicture() { setPicture(QImage()); }
 
+    // Swaps the pictures of two elements (the logos at a side change). Their scaled copies go
+    // with them, so two boxes of the same size show the swapped pictures at once, scaled
+    // neither again nor on a worker.
+    static void swapPictures(TImage &a, TImage &b);
+
     // Loads a picture file through PictureLoader. On failure the element keeps what it
     // showed, returns false and, if asked, gives the loader's message (with the file name).
     // A non-empty bounding size lets a large picture be decoded straight at that size.
