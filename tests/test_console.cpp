@@ -4,6 +4,7 @@
 #include "app/TSpinButton.h"
 #include "app/TitlePanel.h"
 #include "controls/TLabel3D.h"
+#include "dialogs/TCfgDialog.h"
 #include "display/TFormTablo.h"
 #include "support/ConsoleWindows.h"
 #include "support/FakeServices.h"
@@ -559,6 +560,11 @@ private slots:
             QVERIFY(app.scoreboard()->isVisible());
             QCOMPARE(app.scoreboard()->geometry(), QRect(0, 0, 1280, 1024));
             QVERIFY(!app.infoDialog()->isVisible());
+            // The settings dialog's window is made ahead; the console's widgets stay without
+            // windows of their own.
+            QVERIFY(app.cfgDialog()->testAttribute(Qt::WA_WState_Created));
+            for (const QWidget *widget : app.console()->findChildren<QWidget *>())
+                QVERIFY2(widget->isWindow() || !widget->internalWinId(), qPrintable(widget->objectName()));
             QCOMPARE(app.console()->scoreboard(), app.scoreboard());
             QCOMPARE(app.scoreboard()->Label2->caption(), t.clock.text);
             QObject::connect(app.scoreboard(), &QObject::destroyed, [&] { destroyed << QStringLiteral("scoreboard"); });

@@ -447,14 +447,22 @@ void TestPlatform::openChooserBuildsAndDestroysAtQuietMoments()
     QVERIFY(!stock.hasReadyDialog()); // not while being told
     QVERIFY(moments.next());
     QVERIFY(stock.hasReadyDialog());
+    QVERIFY(!stock.readyDialogHasWindow()); // its window comes at the moment after
+    QVERIFY(moments.next());
+    QVERIFY(stock.readyDialogHasWindow());
     QVERIFY(!moments.next());
 
     QWidget parent;
+    auto *panel = new QWidget(&parent);
     parent.show();
     QPointer<QFileDialog> first;
     answerFileDialog([&](QFileDialog *dialog) {
         first = dialog;
         QVERIFY(!stock.hasReadyDialog()); // the waiting one is in use
+        // Its window, made before it had a parent, still belongs to the parent's, and the
+        // parent's own widgets stay without windows of their own.
+        QCOMPARE(dialog->windowHandle()->transientParent(), parent.windowHandle());
+        QCOMPARE(panel->internalWinId(), WId(0));
         typeAndOpen(dialog, chosenFile);
     });
     QCOMPARE(stock.openFileName(&parent, QString(), dir.path(), QString()), chosenFile);
@@ -465,6 +473,7 @@ void TestPlatform::openChooserBuildsAndDestroysAtQuietMoments()
     QVERIFY(!stock.hasReadyDialog());
     QVERIFY(moments.next()); // ... and builds the next at the following moment
     QVERIFY(stock.hasReadyDialog());
+    QVERIFY(moments.next());
 
     // The next use starts afresh: nothing of the last choice is offered again.
     QPointer<QFileDialog> second;
@@ -488,7 +497,7 @@ void TestPlatform::openChooserBuildsAndDestroysAtQuietMoments()
     // Built at the start, before any window shows: no moment is asked for.
     FileDialogStock early;
     early.prepareNow();
-    QVERIFY(early.hasReadyDialog());
+    QVERIFY(early.readyDialogHasWindow());
     QuietMoments later;
     early.setQuietMoment(later.schedule());
     QVERIFY(later.jobs.empty());

@@ -46,6 +46,8 @@ void BranteloApplication::start()
 
     m_cfg = new TCfgDialog(m_services, m_console);
     m_console->setCfgDialog(m_cfg);
+    // Its native window now, before any window shows: made on F2 it stalled the running text.
+    m_cfg->prepareWindow();
 
     m_info = new TFormInfo(m_console);
     m_console->setInfoDialog(m_info);

@@ -39,6 +39,10 @@ public:
     // The live settings it reads on showing (team names, title, monitor); never written.
     void setLiveSettings(const AppSettings *settings) { m_settings = settings; }
 
+    // Makes the dialog's native window ahead of its first showing. (Not winId(): that marks
+    // the dialog native, and Qt then gives each of the console's widgets a window of its own.)
+    void prepareWindow() { create(); }
+
     // Centres the dialog over `owner` (when given) and shows it modally; returns the result.
     int execCentredOver(QWidget *owner);
 

@@ -28,6 +28,20 @@ QString selectionOf(const QString &directory)
     return info.isDir() ? QString() : info.fileName();
 }
 
+// create(), not winId(), makes the native window ahead: winId() marks the dialog native, and
+// under the parent it is given later Qt would then give each of the parent's widgets a
+// native window of its own.
+class StockDialog : public QFileDialog
+{
+public:
+    void prepareWindow() { create(); }
+};
+
+void prepareWindow(QFileDialog &dialog)
+{
+    static_cast<StockDialog &>(dialog).prepareWindow();
+}
+
 } // namespace
 
 FileDialogStock::FileDialogStock(QObject *parent)
@@ -52,7 +66,13 @@ void FileDialogStock::setQuietMoment(QuietMoment quietMoment)
 void FileDialogStock::prepareNow()
 {
     if (!m_ready)
-        m_ready = std::make_unique<QFileDialog>();
+        m_ready = std::make_unique<StockDialog>();
+    prepareWindow(*m_ready);
+}
+
+bool FileDialogStock::readyDialogHasWindow() const
+{
+    return m_ready && m_ready->testAttribute(Qt::WA_WState_Created);
 }
 
 void FileDialogStock::prepareLater()
@@ -62,7 +82,15 @@ void FileDialogStock::prepareLater()
     m_preparing = true;
     m_quietMoment(this, [this] {
         m_preparing = false;
-        prepareNow();
+        m_ready = std::make_unique<StockDialog>();
+        // Its native window at the moment after: together they would outlast one moment.
+        // Made ahead, it halves what showing the dialog costs, and it stays the dialog's
+        // window under the parent it is given then.
+        if (m_quietMoment)
+            m_quietMoment(this, [this] {
+                if (m_ready)
+                    prepareWindow(*m_ready);
+            });
     });
 }
 
@@ -92,7 +120,7 @@ QString FileDialogStock::openFileName(QWidget *parent, const QString &caption, c
 {
     // From here the parent owns it as well (and may destroy it while it shows): only a
     // guarded pointer is kept.
-    QFileDialog *dialog = m_ready ? m_ready.release() : new QFileDialog;
+    QFileDialog *dialog = m_ready ? m_ready.release() : new StockDialog;
     dialog->setParent(parent, dialog->windowFlags());
     const QPointer<QFileDialog> alive(dialog);
 

@@ -26,7 +26,7 @@ public:
     explicit FileDialogStock(QObject *parent = nullptr);
     ~FileDialogStock() override;
 
-    // Builds the next dialog now: for the start, before any window shows, where the first and
+    // Builds the next dialog and its native window now: for the start, before any window shows, where the first and
     // slowest building stalls nothing. (Built just after, it would hold up the window system's
     // replies, among them the one Qt waits for before it activates a window it has shown.)
     void prepareNow();
@@ -39,8 +39,9 @@ public:
     QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter);
 
-    // Whether a fresh dialog waits.
+    // Whether a fresh dialog waits, and whether its native window is made yet.
     bool hasReadyDialog() const { return m_ready != nullptr; }
+    bool readyDialogHasWindow() const;
 
 private:
     void prepareLater();
