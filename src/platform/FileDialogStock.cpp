@@ -34,6 +34,9 @@ QString selectionOf(const QString &directory)
 class StockDialog : public QFileDialog
 {
 public:
+    // The mode is set here, where it costs nothing: set as the dialog opens, it updates the
+    // dialog's buttons and views while the operator waits.
+    StockDialog() { setFileMode(QFileDialog::ExistingFile); }
     void prepareWindow() { create(); }
 };
 
@@ -126,7 +129,6 @@ QString FileDialogStock::openFileName(QWidget *parent, const QString &caption, c
 
     if (!caption.isEmpty())
         dialog->setWindowTitle(caption);
-    dialog->setFileMode(QFileDialog::ExistingFile);
     if (!filter.isEmpty())
         dialog->setNameFilter(filter);
     const QString folder = folderOf(directory);
