@@ -447,9 +447,11 @@ void TestPlatform::openChooserBuildsAndDestroysAtQuietMoments()
     QVERIFY(!stock.hasReadyDialog()); // not while being told
     QVERIFY(moments.next());
     QVERIFY(stock.hasReadyDialog());
-    QVERIFY(!stock.readyDialogHasWindow()); // its window comes at the moment after
+    // Its window and its list of completions come at the two moments after.
     QVERIFY(moments.next());
-    QVERIFY(stock.readyDialogHasWindow());
+    QVERIFY(!stock.readyDialogPrepared());
+    QVERIFY(moments.next());
+    QVERIFY(stock.readyDialogPrepared());
     QVERIFY(!moments.next());
 
     QWidget parent;
@@ -474,6 +476,7 @@ void TestPlatform::openChooserBuildsAndDestroysAtQuietMoments()
     QVERIFY(moments.next()); // ... and builds the next at the following moment
     QVERIFY(stock.hasReadyDialog());
     QVERIFY(moments.next());
+    QVERIFY(moments.next());
 
     // The next use starts afresh: nothing of the last choice is offered again.
     QPointer<QFileDialog> second;
@@ -497,7 +500,7 @@ void TestPlatform::openChooserBuildsAndDestroysAtQuietMoments()
     // Built at the start, before any window shows: no moment is asked for.
     FileDialogStock early;
     early.prepareNow();
-    QVERIFY(early.readyDialogHasWindow());
+    QVERIFY(early.readyDialogPrepared());
     QuietMoments later;
     early.setQuietMoment(later.schedule());
     QVERIFY(later.jobs.empty());

@@ -1,10 +1,12 @@
 #include "toolkit/BackgroundWork.h"
 #include "toolkit/DockLayout.h"
 #include "toolkit/RepaintPacer.h"
+#include "toolkit/TComboBox.h"
 #include "toolkit/TImage.h"
 #include "toolkit/TPanel.h"
 #include "toolkit/TShape.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -64,6 +66,7 @@ private slots:
     void anchorsKeepEdgeDistances();
     void redocksSynchronouslyWhileHidden();
     void windowedChildrenLieAboveLightweightOnes();
+    void dropDownWindowIsMadeAhead();
     void pictureDestinationRect_data();
     void pictureDestinationRect();
     void transparentPictureShowsContainer();
@@ -230,6 +233,29 @@ void TestToolkit::windowedChildrenLieAboveLightweightOnes()
     QCOMPARE(fromQColor(image.pixelColor(70, 30)), TColor(clLime)); // only the label there
     QCOMPARE(fromQColor(image.pixelColor(55, 55)), clBlue); // later panel over earlier one
     QCOMPARE(box.childAt(30, 30), static_cast<QWidget *>(panel));
+}
+
+// The drop-down's list gets its window before the box ever opens, and keeps it when it opens;
+// the box and the widgets beside it get no windows of their own from that.
+void TestToolkit::dropDownWindowIsMadeAhead()
+{
+    QWidget form;
+    auto *beside = new QWidget(&form);
+    auto *box = new TComboBox(&form);
+    box->addItems({QStringLiteral("Leer"), QStringLiteral("Team A")});
+    box->prepareDropDown();
+    QWidget *list = box->view()->window();
+    QVERIFY(list != &form);
+    QVERIFY(list->testAttribute(Qt::WA_WState_Created));
+    const WId made = list->internalWinId();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    box->showPopup();
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(list->internalWinId(), made);
+    box->hidePopup();
+    QCOMPARE(box->internalWinId(), WId(0));
+    QCOMPARE(beside->internalWinId(), WId(0));
 }
 
 void TestToolkit::pictureDestinationRect_data()

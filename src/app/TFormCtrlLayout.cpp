@@ -160,6 +160,7 @@ void TFormCtrl::createTeamColumn(int side)
     auto *combo = named(new TComboBox(column), left ? "cbCommand1" : "cbCommand2");
     combo->setFocusPolicy(Qt::ClickFocus);
     DockLayout::setWindowed(combo, true);
+    combo->prepareDropDown();
     if (left)
         placeFree(combo, w - 21, 0, 21, 24, akTop | akRight);
     else

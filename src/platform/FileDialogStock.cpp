@@ -1,8 +1,12 @@
 #include "platform/FileDialogStock.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +32,8 @@ QString selectionOf(const QString &directory)
     return info.isDir() ? QString() : info.fileName();
 }
 
+} // namespace
+
 // create(), not winId(), makes the native window ahead: winId() marks the dialog native, and
 // under the parent it is given later Qt would then give each of the parent's widgets a
 // native window of its own.
@@ -38,14 +44,32 @@ public:
     // dialog's buttons and views while the operator waits.
     StockDialog() { setFileMode(QFileDialog::ExistingFile); }
     void prepareWindow() { create(); }
+    // The list of completions that typing a name opens: made, polished and given its window
+    // ahead, as the list's first opening otherwise stalls the typing.
+    void prepareCompletions()
+    {
+        for (QCompleter *completer : findChildren<QCompleter *>()) {
+            if (QAbstractItemView *list = completer->popup()) {
+                list->ensurePolished();
+                list->createWinId(); // as above: not winId()
+            }
+        }
+    }
+    bool prepared() const
+    {
+        if (!testAttribute(Qt::WA_WState_Created))
+            return false;
+        const QList<QCompleter *> completers = findChildren<QCompleter *>();
+        return std::all_of(completers.begin(), completers.end(), [](const QCompleter *completer) {
+            return completer->popup()->testAttribute(Qt::WA_WState_Created);
+        });
+    }
 };
 
-void prepareWindow(QFileDialog &dialog)
+static StockDialog &stock(QFileDialog &dialog)
 {
-    static_cast<StockDialog &>(dialog).prepareWindow();
+    return static_cast<StockDialog &>(dialog);
 }
-
-} // namespace
 
 FileDialogStock::FileDialogStock(QObject *parent)
     : QObject(parent)
@@ -70,12 +94,23 @@ void FileDialogStock::prepareNow()
 {
     if (!m_ready)
         m_ready = std::make_unique<StockDialog>();
-    prepareWindow(*m_ready);
+    stock(*m_ready).prepareWindow();
+    stock(*m_ready).prepareCompletions();
 }
 
-bool FileDialogStock::readyDialogHasWindow() const
+bool FileDialogStock::readyDialogPrepared() const
 {
-    return m_ready && m_ready->testAttribute(Qt::WA_WState_Created);
+    return m_ready && stock(*m_ready).prepared();
+}
+
+void FileDialogStock::finishLater(void (StockDialog::*step)())
+{
+    if (!m_quietMoment)
+        return;
+    m_quietMoment(this, [this, step] {
+        if (m_ready)
+            (stock(*m_ready).*step)();
+    });
 }
 
 void FileDialogStock::prepareLater()
@@ -86,14 +121,11 @@ void FileDialogStock::prepareLater()
     m_quietMoment(this, [this] {
         m_preparing = false;
         m_ready = std::make_unique<StockDialog>();
-        // Its native window at the moment after: together they would outlast one moment.
-        // Made ahead, it halves what showing the dialog costs, and it stays the dialog's
-        // window under the parent it is given then.
-        if (m_quietMoment)
-            m_quietMoment(this, [this] {
-                if (m_ready)
-                    prepareWindow(*m_ready);
-            });
+        // Its native window and its list of completions at the moments after: together they
+        // would outlast one moment. The window made ahead halves what showing the dialog
+        // costs, and stays the dialog's window under the parent it is given then.
+        finishLater(&StockDialog::prepareWindow);
+        finishLater(&StockDialog::prepareCompletions);
     });
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QFileDialog;
+class StockDialog;
 class QWidget;
 
 // Qt's file dialog costs 10 ms to build (40 ms the first time) and 5 ms or more to destroy,
@@ -39,12 +40,14 @@ public:
     QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter);
 
-    // Whether a fresh dialog waits, and whether its native window is made yet.
+    // Whether a fresh dialog waits, and whether it is fully prepared (its native window and its
+    // list of completions made).
     bool hasReadyDialog() const { return m_ready != nullptr; }
-    bool readyDialogHasWindow() const;
+    bool readyDialogPrepared() const;
 
 private:
     void prepareLater();
+    void finishLater(void (StockDialog::*step)());
     void retire(QFileDialog *used);
 
     QuietMoment m_quietMoment;

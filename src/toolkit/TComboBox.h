@@ -12,6 +12,10 @@ public:
 
     void showPopup() override;
 
+    // Makes the list's pop-up window now: made at the first opening, it held the user-interface
+    // thread long enough to stall the scoreboard's running text.
+    void prepareDropDown();
+
 signals:
     void dropDown();
 };
