@@ -255,6 +255,10 @@ for n in 1 2; do
     gst-launch-1.0 -q videotestsrc num-buffers=1 pattern=ball ! video/x-raw,width=1600,height=1200 \
         ! jpegenc ! filesink location="$BENCH_DIR/Teams/Heim/$n.jpg"
 done
+# The big-picture entries load from the left side's team folder: after the first round's team
+# change and side change that is the team's, where the picture must be too, or the second
+# round measures an error box (whose closing then swallows that round's team change).
+ln "$BENCH_DIR/111.jpg" "$BENCH_DIR/Teams/Heim/111.jpg"
 export XDG_CONFIG_HOME="$BENCH_DIR/config" XDG_DATA_HOME="$BENCH_DIR/data"
 export BENCH_DIR
 
