@@ -27,9 +27,10 @@ public:
     explicit FileDialogStock(QObject *parent = nullptr);
     ~FileDialogStock() override;
 
-    // Builds the next dialog and its native window now: for the start, before any window shows, where the first and
-    // slowest building stalls nothing. (Built just after, it would hold up the window system's
-    // replies, among them the one Qt waits for before it activates a window it has shown.)
+    // Builds the next dialog, its native window and its list of completions now: for the
+    // start, before any window shows, where the first and slowest building stalls nothing.
+    // (Built just after, it would hold up the window system's replies, among them the one Qt
+    // waits for before it activates a window it has shown.)
     void prepareNow();
     // Where building and destroying wait from now on; the next dialog is built at the first
     // such moment. Without one (and after an empty one), a dialog is built when it is asked for.
