@@ -38,13 +38,18 @@ class TestFeedBrowser : public QObject
     Q_OBJECT
 private:
     // Loads the page and returns the DOM once its scripts had time to run. The feed runs on
-    // this thread, so the wait keeps the event loop turning instead of blocking it.
+    // this thread, so the wait keeps the event loop turning instead of blocking it. Each load
+    // has a profile of its own: a browser of the last load still ending holds its profile,
+    // and a new one given that profile hands its page over to it and prints nothing.
     QString dumpDom(const QUrl &url)
     {
+        QTemporaryDir profile;
+        if (!profile.isValid())
+            return {};
         QProcess browser;
         browser.setProgram(m_chromium);
         browser.setArguments({QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                              QStringLiteral("--user-data-dir=") + m_profile.path(), QStringLiteral("--virtual-time-budget=5000"),
+                              QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--virtual-time-budget=5000"),
                               QStringLiteral("--dump-dom"), url.toString()});
         browser.setProcessChannelMode(QProcess::SeparateChannels);
         QSignalSpy finished(&browser, &QProcess::finished);
@@ -60,7 +65,6 @@ private:
     }
 
     QString m_chromium;
-    QTemporaryDir m_profile;
 
 private slots:
     void initTestCase()
@@ -68,7 +72,6 @@ private slots:
         m_chromium = chromium();
         if (m_chromium.isEmpty())
             QSKIP("Chromium is not installed");
-        QVERIFY(m_profile.isValid());
     }
 
     void overlayShowsTheScore()
@@ -96,6 +99,7 @@ private slots:
         c.N111->trigger();
         c.N111->trigger();
         const QString second = dumpDom(overlay);
+        QVERIFY2(!second.isEmpty(), "the browser produced no page");
         QCOMPARE(elementText(second, QStringLiteral("pointsL")), QStringLiteral("3"));
         QCOMPARE(elementText(second, QStringLiteral("pointsR")), QStringLiteral("2"));
     }
