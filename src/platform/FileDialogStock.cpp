@@ -66,11 +66,6 @@ public:
     }
 };
 
-static StockDialog &stock(QFileDialog &dialog)
-{
-    return static_cast<StockDialog &>(dialog);
-}
-
 FileDialogStock::FileDialogStock(QObject *parent)
     : QObject(parent)
 {
@@ -94,13 +89,13 @@ void FileDialogStock::prepareNow()
 {
     if (!m_ready)
         m_ready = std::make_unique<StockDialog>();
-    stock(*m_ready).prepareWindow();
-    stock(*m_ready).prepareCompletions();
+    m_ready->prepareWindow();
+    m_ready->prepareCompletions();
 }
 
 bool FileDialogStock::readyDialogPrepared() const
 {
-    return m_ready && stock(*m_ready).prepared();
+    return m_ready && m_ready->prepared();
 }
 
 void FileDialogStock::finishLater(void (StockDialog::*step)())
@@ -109,7 +104,7 @@ void FileDialogStock::finishLater(void (StockDialog::*step)())
         return;
     m_quietMoment(this, [this, step] {
         if (m_ready)
-            (stock(*m_ready).*step)();
+            (m_ready.get()->*step)();
     });
 }
 

@@ -52,7 +52,7 @@ private:
     void retire(QFileDialog *used);
 
     QuietMoment m_quietMoment;
-    std::unique_ptr<QFileDialog> m_ready;
+    std::unique_ptr<StockDialog> m_ready;
     // Used dialogs not yet destroyed; whatever is left goes with the stock.
     std::vector<QPointer<QFileDialog>> m_used;
     bool m_preparing = false;
