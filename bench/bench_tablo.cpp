@@ -1,11 +1,17 @@
-// Scoreboard window: a layout pass on a 4K board and a full repaint on a Full HD and a 4K one.
+// Scoreboard window: a layout pass on a 4K board, a full repaint on a Full HD and a 4K one, and
+// a logo scaled on a worker arriving on a 4K board.
 #include "BenchMain.h"
 #include "controls/TLabel3D.h"
 #include "controls/TRunLabel.h"
 #include "display/TFormTablo.h"
+#include "toolkit/BackgroundWork.h"
+#include "toolkit/TImage.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
+#include <malloc.h>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
 
@@ -82,12 +88,46 @@ void BM_Grab(benchmark::State &state)
     }
 }
 
+// The user-interface thread's share when a new left logo arrives on a 4K board: the worker's
+// scaled copy taken over and the logo drawn with it. The scaling on the worker is not timed.
+// arg fresh_memory: 1 hands freed memory back to the system before each arrival, as happens
+// between two team changes of an evening; memory taken afresh then costs its page faults.
+void BM_ScaledLogoArrives_3840x2160(benchmark::State &state)
+{
+    const bool freshMemory = state.range(0) != 0;
+    TFormTablo form;
+    showAt(form, {3840, 2160});
+    QImage logos[2];
+    for (int i = 0; i < 2; ++i) {
+        logos[i] = QImage(800, 600, QImage::Format_RGB32);
+        QPainter painter(&logos[i]);
+        QLinearGradient gradient(0, 0, 800, 600);
+        gradient.setColorAt(0, i ? Qt::darkBlue : Qt::darkRed);
+        gradient.setColorAt(1, Qt::yellow);
+        painter.fillRect(logos[i].rect(), gradient);
+    }
+    int next = 0;
+    for (auto _ : state) {
+        form.Image1->setPicture(logos[next++ % 2]);
+        form.Image1->repaint(); // starts the scaling
+        backgroundPool()->waitForDone();
+        if (freshMemory)
+            malloc_trim(0);
+        QElapsedTimer clock;
+        clock.start();
+        QApplication::processEvents(); // the worker's result arrives
+        form.Image1->repaint();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_FormResize_3840x2160)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FormResize_3840x2160_SizeChange)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Repaint)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Grab)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScaledLogoArrives_3840x2160)->ArgName("fresh_memory")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)
 {
