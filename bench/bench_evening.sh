@@ -8,6 +8,10 @@
 #
 #   bench/bench_evening.sh <path of the built Brantelo> [rounds, default 2]
 #
+# With BENCH_QUIET_S set to a number of seconds, the driver plays nothing: the running text
+# moves alone for that long. That is the floor the machine itself sets for the figures (timer
+# wake-ups, the display server), to hold the evening's figures against.
+#
 # With BENCH_SHOTS naming a folder, a screenshot after each step lands there (to check that
 # every step did what it should; the screenshots themselves cost the program time).
 #
@@ -92,6 +96,11 @@ if [[ "${1:-}" == --inner ]]; then
     }
     wait_console_active() { pause 0.5; console; }
 
+    if [[ -n "${BENCH_QUIET_S:-}" ]]; then
+        rounds=0
+        mark "quiet"
+        pause "$BENCH_QUIET_S"
+    fi
     for round in $(seq "$rounds"); do
         mark "points"
         console
