@@ -64,6 +64,22 @@ private:
         return QString::fromUtf8(browser.readAllStandardOutput());
     }
 
+    // The page gets the match through its WebSocket after it loaded, and the dump can come
+    // first: the virtual time budget seems not to wait for the socket, and under the
+    // sanitizers a page once showed no state. So the page is loaded again until it shows one,
+    // a few times at most; a page that shows a wrong state, or never one, still fails.
+    QString dumpDomWithState(const QUrl &url)
+    {
+        QString dom;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            dom = dumpDom(url);
+            if (!elementText(dom, QStringLiteral("nameL")).isEmpty())
+                break;
+            qInfo("load %d of the overlay showed no state yet", attempt + 1);
+        }
+        return dom;
+    }
+
     QString m_chromium;
 
 private slots:
@@ -87,7 +103,7 @@ private slots:
         c.N211->trigger();
         c.N211->trigger();
         c.mPodacha->trigger();
-        const QString first = dumpDom(overlay);
+        const QString first = dumpDomWithState(overlay);
         QVERIFY2(!first.isEmpty(), "the browser produced no page");
         QCOMPARE(elementText(first, QStringLiteral("nameL")), QStringLiteral("HEIM"));
         QCOMPARE(elementText(first, QStringLiteral("nameR")), QStringLiteral("GAST"));
@@ -98,7 +114,7 @@ private slots:
 
         c.N111->trigger();
         c.N111->trigger();
-        const QString second = dumpDom(overlay);
+        const QString second = dumpDomWithState(overlay);
         QVERIFY2(!second.isEmpty(), "the browser produced no page");
         QCOMPARE(elementText(second, QStringLiteral("pointsL")), QStringLiteral("3"));
         QCOMPARE(elementText(second, QStringLiteral("pointsR")), QStringLiteral("2"));
