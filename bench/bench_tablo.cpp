@@ -11,9 +11,9 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-#include <malloc.h>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 

@@ -37,7 +37,7 @@ QImage scaledTo(const QImage &image, QSize size)
 
 // The picture in the format a pixmap holds it in on a 24- or 32-bit screen. Converted on the
 // worker and then moved into the pixmap, it needs no copy on the user-interface thread: there
-// a logo on a 4K board took 9 to 14 ms to copy, most of it in fresh memory's page faults.
+// a logo on a 4K board took 7 to 14 ms to copy, most of it in fresh memory's page faults.
 QImage pixmapReady(QImage image)
 {
     const QImage::Format format =
