@@ -80,6 +80,19 @@ void placeAt(TRunLabel &label, int position)
     label.stop();
 }
 
+// The area of every paint of the control.
+class PaintAreas : public QObject
+{
+public:
+    QList<QRect> areas;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            areas.append(static_cast<QPaintEvent *>(event)->rect());
+        return false;
+    }
+};
+
 class PaintCounter : public QObject
 {
 public:
@@ -132,6 +145,8 @@ private slots:
     void hugeTextStillDraws();
     void longLineShowsItsPartInView_data();
     void longLineShowsItsPartInView();
+    void stepsOnScreenMatchAFreshPaint_data();
+    void stepsOnScreenMatchAFreshPaint();
 };
 
 void TestRunLabel::constructionValues()
@@ -784,6 +799,70 @@ void TestRunLabel::longLineShowsItsPartInView()
         QVERIFY2(largestDifference(shot(*label), whole.copy(position, 0, width, height)) <= tolerance,
                  qPrintable(QStringLiteral("at step %1 of %2").arg(position).arg(steps)));
     }
+}
+
+void TestRunLabel::stepsOnScreenMatchAFreshPaint_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("oneStep");
+    QTest::addColumn<int>("fromEnd"); // the pass starts this many steps before its end
+    QTest::newRow("right to left, 1") << int(rdRightToLeft) << 1 << 400;
+    QTest::newRow("right to left, 7, across the end") << int(rdRightToLeft) << 7 << 150;
+    QTest::newRow("left to right, 3") << int(rdLeftToRight) << 3 << 300;
+    // Upwards and downwards a step of the pass is a fraction of a pixel (a pass takes as many
+    // steps as across): larger steps move the text at most ticks.
+    QTest::newRow("top to bottom, 9") << int(rdTopToBottom) << 9 << 600;
+    QTest::newRow("bottom to top, 11, across the end") << int(rdBottomToTop) << 11 << 150;
+}
+
+// The steps reach the screen by moving what it shows and painting the uncovered edge only:
+// on the screen the bar must then show exactly what a paint of the whole bar shows, also
+// after the text changed during the pass and after a pass ended and the next began. The bar
+// lies inside a window, as on the scoreboard.
+void TestRunLabel::stepsOnScreenMatchAFreshPaint()
+{
+    QFETCH(int, direction);
+    QFETCH(int, oneStep);
+    QFETCH(int, fromEnd);
+    QWidget window;
+    window.resize(360, 140);
+    auto *label = new TRunLabel(&window);
+    label->setGeometry(17, 29, 300, 80);
+    label->setSpeed(1000); // no real tick while the test drives them
+    label->setRFont(testFont(30));
+    label->setDepth(2);
+    label->setColor(clNavy);
+    label->setColorH(clWhite);
+    label->setColorS(clBlack);
+    label->setRFontColor(clYellow);
+    label->setLabelStyle(rlRaised);
+    label->setRText(QStringLiteral("Grüße – Satzball Hg"));
+    label->setDirection(TRDirection(direction));
+    label->setOneStep(oneStep);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    label->startAt(label->steps() - fromEnd);
+    QCoreApplication::processEvents();
+
+    PaintAreas painted;
+    label->installEventFilter(&painted);
+    for (int tick = 0; tick < 60; ++tick) {
+        if (tick == 25)
+            label->setRText(QStringLiteral("Auszeit +++ Heim"));
+        label->timerTick();
+    }
+    label->stop();
+
+    const QImage onScreen = window.screen()
+                                ->grabWindow(window.winId(), label->x(), label->y(), label->width(), label->height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(onScreen.size(), label->size());
+    QCOMPARE(largestDifference(onScreen, shot(*label)), 0);
+    // Most steps painted only a strip at an edge: the moving did happen.
+    const auto strips = std::count_if(painted.areas.begin(), painted.areas.end(),
+                                      [&](const QRect &area) { return area != label->rect(); });
+    QVERIFY2(strips > painted.areas.size() / 2, qPrintable(QStringLiteral("%1 of %2 paints were strips").arg(strips).arg(painted.areas.size())));
 }
 
 QTEST_MAIN(TestRunLabel)

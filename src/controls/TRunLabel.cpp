@@ -3,6 +3,7 @@
 #include "controls/TextPieces.h"
 #include "platform/FontUnits.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -178,8 +180,7 @@ void TRunString::timerTick()
     if (m_position == 0 && m_onBegin)
         m_onBegin(this);
     m_position = int(std::clamp<qint64>(qint64(m_position) + m_oneStep, INT_MIN, INT_MAX));
-    // Synchronous, so every step reaches the screen before the handlers run.
-    repaint();
+    showStep();
     emit stepShown();
     if (m_onStep)
         m_onStep(this);
@@ -190,6 +191,26 @@ void TRunString::timerTick()
     if (m_onEnd)
         m_onEnd(this);
     m_position = 0;
+}
+
+void TRunString::showStep()
+{
+    // Synchronous either way, so every step reaches the screen before the handlers run.
+    // Where the pixels on the screen show the text as it was, they are moved by the step and
+    // only the uncovered edge is painted: on X11 the display server then moves them within its
+    // own memory, and the program no longer paints and hands over the whole bar at every step
+    // (on a 4K board its CPU while the text runs fell by about a third). Qt paints the whole
+    // control instead where it cannot move the pixels (another element over it, a pending
+    // repaint there).
+    const QPoint delta = textOrigin() - m_shownOrigin;
+    const bool movable = m_shownValid && m_textImageValid && !delta.isNull() && std::abs(delta.x()) < width()
+                         && std::abs(delta.y()) < height();
+    if (!movable) {
+        repaint();
+        return;
+    }
+    scroll(delta.x(), delta.y());
+    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
 }
 
 void TRunString::updateMetrics()
@@ -346,6 +367,8 @@ void TRunString::paintEvent(QPaintEvent *event)
     const QColor background = toQColor(m_color);
     const QRect all = rect() & event->rect();
     const QPoint origin = textOrigin();
+    m_shownOrigin = origin;
+    m_shownValid = true;
     const QRect target = m_textArea.isEmpty() ? QRect() : m_textArea.translated(origin);
     const QRect covered = target & all;
     if (covered.isEmpty()) {

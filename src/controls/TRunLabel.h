@@ -104,6 +104,8 @@ private:
     void dropTilesOutside(int first, int last);
     // Where the text's cell starts for the current Position and Direction.
     QPoint textOrigin() const;
+    // Brings the step just taken to the screen.
+    void showStep();
     // The copies of the styled text whose ink may reach the columns [fromX, toX) of the
     // text (relative to its cell), the cell's top-left at `cell`.
     void drawStyledText(QPainter &painter, QPointF cell, qreal fromX, qreal toX) const;
@@ -132,6 +134,10 @@ private:
     QRect m_textArea; // the styled text's image relative to the text origin
     std::map<int, QImage> m_tiles; // rendered tiles of that image, by index from its left
     bool m_textImageValid = false;
+    // The text origin the control's pixels were last painted for (every paint paints for the
+    // current one, and every step paints at once).
+    QPoint m_shownOrigin;
+    bool m_shownValid = false;
     Notify m_onBegin;
     Notify m_onStep;
     Notify m_onEnd;
