@@ -18,7 +18,16 @@ if [[ "${1:-}" == --inner ]]; then
 
     "$exe" >"$BENCH_DIR/program.log" 2>&1 &
     pid=$!
-    trap 'kill "$pid" 2>/dev/null || true' EXIT
+    # Ended and waited for (10 s at most): it writes its settings as it ends, and the folder
+    # they go to is removed right after.
+    stop_program() {
+        kill "$pid" 2>/dev/null || return 0
+        for _ in $(seq 100); do
+            kill -0 "$pid" 2>/dev/null || return 0
+            sleep 0.1
+        done
+    }
+    trap stop_program EXIT
 
     # The console appears once the message loop runs.
     wid=
