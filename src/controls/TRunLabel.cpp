@@ -202,8 +202,8 @@ void TRunString::showStep()
     // (on a 4K board its CPU while the text runs fell by about a third). Qt paints the whole
     // control instead where it cannot move the pixels (another element over it, a pending
     // repaint there).
-    const QPoint delta = textOrigin() - m_shownOrigin;
-    const bool movable = m_shownValid && m_textImageValid && !delta.isNull() && std::abs(delta.x()) < width()
+    const QPoint delta = m_shownOrigin ? textOrigin() - *m_shownOrigin : QPoint();
+    const bool movable = m_textImageValid && !delta.isNull() && std::abs(delta.x()) < width()
                          && std::abs(delta.y()) < height();
     if (!movable) {
         repaint();
@@ -368,7 +368,6 @@ void TRunString::paintEvent(QPaintEvent *event)
     const QRect all = rect() & event->rect();
     const QPoint origin = textOrigin();
     m_shownOrigin = origin;
-    m_shownValid = true;
     const QRect target = m_textArea.isEmpty() ? QRect() : m_textArea.translated(origin);
     const QRect covered = target & all;
     if (covered.isEmpty()) {

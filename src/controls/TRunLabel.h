@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QTimer;
@@ -135,9 +136,8 @@ private:
     std::map<int, QImage> m_tiles; // rendered tiles of that image, by index from its left
     bool m_textImageValid = false;
     // The text origin the control's pixels were last painted for (every paint paints for the
-    // current one, and every step paints at once).
-    QPoint m_shownOrigin;
-    bool m_shownValid = false;
+    // current one, and every step paints at once); none before the first paint.
+    std::optional<QPoint> m_shownOrigin;
     Notify m_onBegin;
     Notify m_onStep;
     Notify m_onEnd;
