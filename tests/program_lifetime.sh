@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
 # The real program on a virtual X screen with a window manager:
 #  - SIGTERM and SIGHUP after a line was added: the line is in "Werbung.txt", exit code 0;
+#  - SIGTERM while "Werbung.txt" cannot be written: no box waits for an answer, the program
+#    ends, and the failure is on the error stream and in the report file beside the settings;
+#  - a settings change (F7, the clock option) is in the settings file at once: killed with
+#    SIGKILL, the next start finds it;
+#  - absurd window bounds in the settings file: the console comes onto the screen, at most its
+#    size, the program stays small and ends on SIGTERM;
 #  - a second start in the same folder ends at once, one copy runs, its console in front.
 # Usage: program_lifetime.sh <path of Brantelo>   (starts its own Xvfb through xvfb-run)
 set -euo pipefail
@@ -85,6 +91,78 @@ for sig in TERM HUP; do
   grep -q "Zeile vor SIG$sig" Werbung.txt || fail "SIG$sig: the added line is not in Werbung.txt: $(cat Werbung.txt 2>/dev/null)"
   echo "ok: SIG$sig saved the added line, exit code 0"
 done
+
+settings=$XDG_CONFIG_HOME/Quorvane/Brantelo.json
+report=$XDG_CONFIG_HOME/Quorvane/Brantelo-Fehler.txt
+
+# Waits up to 15 s for process $1 to end; its exit code, or "hangs".
+ended() {
+  local pid=$1 rc=0
+  for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; wait "$pid" 2>/dev/null || true; echo hangs; return; fi
+  wait "$pid" || rc=$?
+  echo "$rc"
+}
+
+# An end nobody watches: the list cannot be written, and no box may wait for an answer.
+rm -f Werbung.txt
+mkdir Werbung.txt
+"$exe" >"$work/out.unwatched" 2>&1 &
+pid=$!
+console_of "$pid" >/dev/null || fail "no console window (unwatched end)"
+kill -TERM "$pid"
+rc=$(ended "$pid")
+[ "$rc" = 0 ] || { cat "$work/out.unwatched" >&2; fail "SIGTERM with Werbung.txt not writable: $rc"; }
+grep -q 'Werbung.txt' "$work/out.unwatched" || fail "the failure is not on the error stream"
+grep -q '(SIGTERM): .*Werbung.txt' "$report" 2>/dev/null || fail "the failure is not in $report: $(cat "$report" 2>/dev/null)"
+rmdir Werbung.txt
+echo "ok: SIGTERM with a failing save ended at once and reported to the error stream and $report"
+
+# A settings change survives a kill.
+rm -f "$settings"
+"$exe" >"$work/out.kill" 2>&1 &
+pid=$!
+id=$(console_of "$pid") || fail "no console window (settings change)"
+xdotool windowactivate --sync "$id" 2>/dev/null || true
+xdotool key F7
+for _ in $(seq 100); do grep -q '"Clock": 0' "$settings" 2>/dev/null && break; sleep 0.1; done
+kill -KILL "$pid"; wait "$pid" 2>/dev/null || true
+grep -q '"Clock": 0' "$settings" 2>/dev/null || fail "the clock option is not in the settings file after a kill: $(cat "$settings" 2>/dev/null)"
+"$exe" >"$work/out.again" 2>&1 &
+pid=$!
+console_of "$pid" >/dev/null || fail "no console window (start after the kill)"
+kill -TERM "$pid"
+rc=$(ended "$pid")
+[ "$rc" = 0 ] || fail "the start after the kill ended with $rc"
+grep -q '"Clock": 0' "$settings" || fail "the next start did not take the clock option: $(cat "$settings")"
+echo "ok: the clock option reached the settings file at once, and the start after a kill took it"
+
+# Absurd bounds: the largest size and the smallest place a 32-bit value allows.
+python3 - "$settings" <<'PY'
+import json, sys
+path = sys.argv[1]
+values = json.load(open(path))
+values.update({"L": -2147483648, "T": -2147483648, "W": 2147483647, "H": 2147483647})
+json.dump(values, open(path, "w"), indent=4)
+PY
+"$exe" >"$work/out.bounds" 2>&1 &
+pid=$!
+id=$(console_of "$pid") || fail "no console window (absurd bounds)"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$id")"
+{ [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ "$WIDTH" -le 1920 ] && [ "$HEIGHT" -le 1080 ]; } \
+  || fail "the console is at $X,$Y with $WIDTH x $HEIGHT, not on the 1920 x 1080 screen"
+rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
+[ "$rss" -lt 600000 ] || fail "absurd bounds: $rss kB resident"
+kill -TERM "$pid"
+rc=$(ended "$pid")
+[ "$rc" = 0 ] || fail "absurd bounds: SIGTERM gave $rc"
+python3 - "$settings" <<'PY' || fail "absurd bounds were stored again: $(grep -E '"[LTWH]"' "$settings")"
+import json, sys
+v = json.load(open(sys.argv[1]))
+sys.exit(0 if 0 <= v["L"] and 0 <= v["T"] and v["W"] <= 1920 and v["H"] <= 1080 else 1)
+PY
+echo "ok: absurd bounds gave a console of ${WIDTH}x${HEIGHT} at $X,$Y, $rss kB, ended on SIGTERM, stored on the screen"
 
 # One copy per folder.
 "$exe" >"$work/out.first" 2>&1 &

@@ -6,12 +6,16 @@
 #include "app/SingleInstance.h"
 #include "app/TFormCtrl.h"
 #include "platform/FolderSync.h"
+#include "media/MediaController.h"
 #include "support/FakeServices.h"
+#include "support/TestFiles.h"
 #include "ticker/TickerController.h"
 #include "toolkit/OvalButton.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
@@ -69,7 +73,8 @@ private slots:
         int code = -1;
         {
             BranteloApplication app(t.services());
-            connect(&signals_, &EndSignals::endRequested, [&app] { app.end(); });
+            connect(&signals_, &EndSignals::endRequested,
+                    [&app](int number) { app.endUnwatched(EndSignals::signalName(number)); });
             app.start();
             connect(app.scoreboard(), &QObject::destroyed, [&] { order << QStringLiteral("scoreboard"); });
             connect(app.console(), &TFormCtrl::consoleSettingsWritten, [&] { order << QStringLiteral("settings"); });
@@ -83,7 +88,7 @@ private slots:
                 else if (how == QLatin1String("SIGINT"))
                     ::raise(SIGINT);
                 else if (how == QLatin1String("session"))
-                    app.end(); // what the session manager's commitDataRequest runs
+                    app.endUnwatched(QStringLiteral("Ende der Sitzung")); // what commitDataRequest runs
                 else
                     app.console()->close();
             });
@@ -124,6 +129,90 @@ private slots:
         QCOMPARE(t.prompts.saveFailures.size(), 2); // tried again, then ended without saving
         QVERIFY(consoleShown);
         QVERIFY(!settingsWritten); // settings only after a saved list
+    }
+
+    // An end that no one watches opens no box: what could not be saved is reported in the
+    // report file (and on the error stream), and the program ends.
+    void unwatchedEndReportsInsteadOfAsking_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("SIGTERM") << "SIGTERM";
+        QTest::newRow("SIGHUP") << "SIGHUP";
+        QTest::newRow("end of the session") << "session";
+    }
+    void unwatchedEndReportsInsteadOfAsking()
+    {
+        QFETCH(QString, how);
+        TestServices t;
+        QVERIFY(QDir().mkdir(t.startDir + QStringLiteral("/Werbung.txt"))); // cannot be written
+        t.settings.saveError = QStringLiteral("Kein Platz mehr auf dem Gerät");
+        const QString reportFile = t.dataDir + QStringLiteral("/Brantelo-Fehler.txt");
+        EndSignals signals_;
+        QVERIFY(signals_.install());
+        int code = -1;
+        {
+            BranteloApplication app(t.services());
+            app.setEndReportFile(reportFile);
+            connect(&signals_, &EndSignals::endRequested,
+                    [&app](int number) { app.endUnwatched(EndSignals::signalName(number)); });
+            app.start();
+            QTimer::singleShot(0, [&] {
+                if (how == QLatin1String("SIGTERM"))
+                    ::raise(SIGTERM);
+                else if (how == QLatin1String("SIGHUP"))
+                    ::raise(SIGHUP);
+                else
+                    app.endUnwatched(QStringLiteral("Ende der Sitzung"));
+            });
+            QTimer guard;
+            guard.setSingleShot(true);
+            connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+            guard.start(5000);
+            code = app.exec();
+        }
+        QCOMPARE(code, 0);
+        QVERIFY(t.prompts.saveFailures.isEmpty());
+        QVERIFY(t.prompts.errorBoxes.isEmpty());
+        const QString report = QString::fromUtf8(readAll(reportFile));
+        const QString why = how == QLatin1String("session") ? QStringLiteral("Ende der Sitzung") : how;
+        QVERIFY2(report.contains(QStringLiteral("(") + why + QStringLiteral("): ")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("Werbung.txt")), qPrintable(report)); // the list's failure
+        QVERIFY2(report.contains(QStringLiteral("Kein Platz mehr auf dem Gerät")), qPrintable(report)); // the scoreboard's settings
+    }
+
+    // While the save-failure box is open the scoreboard is gone: a team logo that finishes
+    // loading then, or a clip that fails then, must not reach its elements.
+    void lateMediaNewsAfterTheScoreboardIsGone()
+    {
+        TestServices t;
+        QVERIFY(QDir().mkdir(t.startDir + QStringLiteral("/Werbung.txt"))); // cannot be written
+        QVERIFY(QDir().mkpath(t.startDir + QStringLiteral("/Teams/Adler")));
+        QImage logo(40, 40, QImage::Format_RGB32);
+        logo.fill(Qt::red);
+        QVERIFY(writeBytes(t.startDir + QStringLiteral("/Teams/Adler/Adler.bmp"), encoded(logo, "bmp")));
+        t.prompts.fileNames = {t.startDir + QStringLiteral("/clip.webm")};
+        int code = -1;
+        bool boardGone = false;
+        {
+            BranteloApplication app(t.services());
+            app.start();
+            t.prompts.onSaveFailed = [&] {
+                boardGone = !app.scoreboard();
+                app.console()->media()->finishTeamLoads(); // the logo lands now
+                emit t.video.failed(QStringLiteral("Der Datenstrom endete.")); // the clip fails now
+            };
+            QTimer::singleShot(20, [&] {
+                app.console()->bAviOpen->click();
+                app.console()->bAviPlay->click();
+                app.console()->LoadTeamFolder(1, QStringLiteral("Adler")); // still loading at the end
+                app.end();
+            });
+            code = app.exec();
+        }
+        QCOMPARE(code, 0);
+        QVERIFY(boardGone);
+        QCOMPARE(t.prompts.saveFailures.size(), 1);
+        QVERIFY(t.prompts.errors().contains(QStringLiteral("Der Datenstrom endete.")));
     }
 
     void oneCopyPerFolder()

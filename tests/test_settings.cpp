@@ -1,6 +1,7 @@
 // Settings that survive a restart: the console's and the scoreboard's values read through the
 // store seam at start-up and written at the end, the colour and font slots, the title mode
 // and the scoreboard's monitor.
+#include "app/BranteloApplication.h"
 #include "app/TFormCtrl.h"
 #include "controls/TLabel3D.h"
 #include "controls/TRunLabel.h"
@@ -8,12 +9,20 @@
 #include "display/TFormTablo.h"
 #include "support/ConsoleWindows.h"
 #include "support/FakeServices.h"
+#include "support/TestFiles.h"
+#include "platform/JsonSettingsStore.h"
 #include "toolkit/TImage.h"
 #include "toolkit/TPanel.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -117,6 +126,161 @@ private slots:
         QCOMPARE(font.underline(), underline);
         QCOMPARE(font.strikeOut(), strikeOut);
         QTEST(FontStyleToBits(font), "storedAgain");
+    }
+
+    // Changed settings reach the store at once, not only at the end, so a crash keeps them;
+    // a command that changes no stored value writes nothing.
+    void changesAreStoredWhenTheyHappen()
+    {
+        ConsoleWindows w([](TestServices &t) {
+            QVERIFY(QDir().mkpath(t.startDir + QStringLiteral("/Teams/Adler")));
+        });
+        TFormCtrl &c = w.c();
+        FakeSettingsStore &store = w.t.settings;
+        QCOMPARE(store.saves, 0);
+
+        c.Schet1UpClick(); // a point: no stored value changes
+        QCoreApplication::processEvents();
+        QCOMPARE(store.saves, 0);
+
+        c.Time1->click(); // the clock option
+        QTRY_COMPARE(store.saves, 1);
+        QCOMPARE(store.values.value(QStringLiteral("Clock")), QVariant(0));
+
+        c.cbCommand1->setCurrentIndex(c.cbCommand1->findText(QStringLiteral("Adler"))); // a team pick
+        emit c.cbCommand1->activated(c.cbCommand1->currentIndex());
+        QTRY_COMPARE(store.saves, 2);
+        QCOMPARE(store.values.value(QStringLiteral("Comanda1")), QVariant(QStringLiteral("Adler")));
+
+        c.bSmenaClick(); // the side change swaps the names
+        QTRY_COMPARE(store.saves, 3);
+        QCOMPARE(store.values.value(QStringLiteral("Comanda1")), QVariant(QStringLiteral("GAST")));
+        QCOMPARE(store.values.value(QStringLiteral("Comanda2")), QVariant(QStringLiteral("Adler")));
+        // Every value goes with them, the scoreboard's too.
+        QCOMPARE(store.values.value(QStringLiteral("Title")), QVariant(w.b().Label1->caption()));
+        QCOMPARE(store.values.value(QStringLiteral("W")), QVariant(c.outerBounds().width()));
+        QVERIFY(w.t.prompts.errors().isEmpty());
+
+        // A failing write is told once while the program runs.
+        store.saveError = QStringLiteral("Kein Platz mehr auf dem Gerät");
+        c.Time1->click();
+        QTRY_COMPARE(store.saves, 4);
+        c.Time1->click();
+        QTRY_COMPARE(store.saves, 5);
+        QCOMPARE(w.t.prompts.errors().size(), 1);
+        QVERIFY(w.t.prompts.errors().first().contains(QStringLiteral("Kein Platz mehr auf dem Gerät")));
+    }
+
+    // A missing value ends its block; when the key holds later values of that block, the
+    // store is asked to keep what it holds before the defaults replace them, and the operator
+    // is told once. A key that simply ends (from before a value existed) asks nothing.
+    void missingValueWithLaterOnesKeepsTheKey_data()
+    {
+        QTest::addColumn<QVariantMap>("key");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("complete") << storedKey() << false << "";
+        QTest::newRow("Monitor deleted") << without(storedKey(), QStringLiteral("Monitor")) << true << "Monitor";
+        QTest::newRow("C3 deleted") << without(storedKey(), QStringLiteral("C3")) << true << "C3";
+        QTest::newRow("FS6 deleted, the last of its block")
+            << without(storedKey(), QStringLiteral("FS6")) << false << "";
+        QTest::newRow("Monitor of the wrong type: kept as damaged instead")
+            << with(storedKey(), QStringLiteral("Monitor"), QStringLiteral("1")) << false << "";
+        QVariantMap feedOnly;
+        feedOnly.insert(QStringLiteral("FeedLan"), 1);
+        QTest::newRow("only FeedLan, written by hand") << feedOnly << true << "FeedOn";
+    }
+    void missingValueWithLaterOnesKeepsTheKey()
+    {
+        QFETCH(QVariantMap, key);
+        QFETCH(bool, kept);
+        QFETCH(QString, missing);
+        ConsoleWindows w(withKey(key));
+        QCOMPARE(w.t.settings.keepRequests > 0, kept);
+        const QStringList errors = w.t.prompts.errors();
+        QCOMPARE(errors.size(), kept ? 1 : 0);
+        if (kept) {
+            QVERIFY2(errors.first().contains(QStringLiteral("„") + missing + QStringLiteral("“")), qPrintable(errors.first()));
+            QVERIFY2(errors.first().contains(QStringLiteral("fake-settings.partial")), qPrintable(errors.first()));
+        }
+    }
+
+    // A hand-edited settings file with "Monitor" deleted: the values after it keep their
+    // defaults and the end writes those, but the file as it was stays beside it, once.
+    void handEditedFileWithAValueDeletedIsKept()
+    {
+        TestServices t;
+        const QString path = t.dataDir + QStringLiteral("/Quorvane/Brantelo.json");
+        const auto run = [&] {
+            JsonSettingsStore store(path);
+            Services s = t.services();
+            s.settings = &store;
+            BranteloApplication app(s);
+            app.start();
+            app.end();
+        };
+        run(); // the first run leaves every value
+        QJsonObject values = QJsonDocument::fromJson(readBytes(path)).object();
+        QVERIFY(values.contains(QStringLiteral("MaxSet")));
+        values.remove(QStringLiteral("Monitor"));
+        values.insert(QStringLiteral("MaxSet"), 7);
+        const QByteArray edited = QJsonDocument(values).toJson();
+        QVERIFY(writeBytes(path, edited));
+
+        run();
+        QCOMPARE(readBytes(path + QStringLiteral(".partial")), edited);
+        QCOMPARE(t.prompts.errors().size(), 1);
+        QVERIFY2(t.prompts.errors().first().contains(QStringLiteral("„Monitor“")), qPrintable(t.prompts.errors().first()));
+        QCOMPARE(JsonSettingsStore(path).readInteger(QStringLiteral("MaxSet")), 3); // the default, as read
+
+        run(); // complete again: nothing to say, the copy stays as it was
+        QCOMPARE(t.prompts.errors().size(), 1);
+        QCOMPARE(readBytes(path + QStringLiteral(".partial")), edited);
+    }
+
+    // Stored bounds from a monitor that is gone, or edited by hand: the console comes onto the
+    // screens there are, at most their size, and is stored so at the end.
+    void storedBoundsComeOntoTheScreens_data()
+    {
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<QList<int>>("stored"); // L, T, W, H
+        QTest::addColumn<QRect>("placed");
+        const QList<QRect> one{QRect(0, 0, 1280, 1024)};
+        const QList<QRect> two{QRect(0, 0, 1280, 1024), QRect(1280, 0, 1920, 1080)};
+        const int lo = std::numeric_limits<int>::min();
+        const int hi = std::numeric_limits<int>::max();
+        QTest::newRow("on the screen") << one << QList<int>{100, 50, 900, 640} << QRect(100, 50, 900, 640);
+        QTest::newRow("partly off, title bar on the screen")
+            << one << QList<int>{1000, 500, 900, 640} << QRect(1000, 500, 900, 640);
+        QTest::newRow("largest size") << one << QList<int>{100, 50, hi, hi} << QRect(100, 50, 1280, 1024);
+        QTest::newRow("smallest place") << one << QList<int>{lo, lo, 900, 640} << QRect(0, 0, 900, 640);
+        QTest::newRow("both") << one << QList<int>{lo, lo, hi, hi} << QRect(0, 0, 1280, 1024);
+        QTest::newRow("largest place") << one << QList<int>{hi, hi, 900, 640} << QRect(380, 384, 900, 640);
+        QTest::newRow("below the minimum size") << one << QList<int>{100, 50, -5, 0} << QRect(100, 50, 816, 570);
+        QTest::newRow("title bar above the screen") << one << QList<int>{100, -20, 900, 640} << QRect(100, 0, 900, 640);
+        QTest::newRow("on the second monitor") << two << QList<int>{2000, 100, 900, 640} << QRect(2000, 100, 900, 640);
+        QTest::newRow("second monitor gone") << one << QList<int>{2000, 100, 900, 640} << QRect(380, 100, 900, 640);
+        QTest::newRow("larger than the second monitor")
+            << two << QList<int>{1500, 0, 5000, 5000} << QRect(1500, 0, 1920, 1080);
+    }
+    void storedBoundsComeOntoTheScreens()
+    {
+        QFETCH(QList<QRect>, screens);
+        QFETCH(QList<int>, stored);
+        QFETCH(QRect, placed);
+        QVariantMap key = storedKey();
+        const QStringList edges{QStringLiteral("L"), QStringLiteral("T"), QStringLiteral("W"), QStringLiteral("H")};
+        for (int i = 0; i < 4; ++i)
+            key.insert(edges[i], stored[i]);
+        ConsoleWindows w([&](TestServices &t) {
+            withKey(key)(t);
+            t.monitors.screens = screens;
+        });
+        QCOMPARE(w.c().outerBounds(), placed);
+        w.end();
+        const QList<int> written{placed.x(), placed.y(), placed.width(), placed.height()};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(w.t.settings.values.value(edges[i]).toInt(), written[i]);
     }
 
     void firstStartUsesDefaultsAndLeavesEveryValue()

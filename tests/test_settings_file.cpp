@@ -8,8 +8,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <unistd.h>
 
 namespace {
@@ -169,6 +172,77 @@ private slots:
         QVERIFY(error.size() > path.size() + 3);
         QCOMPARE(readBytes(path), QByteArray("{\"Monitor\": 1}"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Brantelo.json")});
+    }
+
+    // The file is written off the caller's thread: while the disk is slow the caller goes on,
+    // the states are written in order, one overtaken while it waited is skipped, and save()
+    // waits for all of it.
+    void slowDiskNeverHoldsTheCaller()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Brantelo.json"));
+        JsonSettingsStore store(path);
+        QSemaphore entered;
+        QSemaphore release;
+        std::atomic<int> writes{0};
+        store.setWriteDelay([&] {
+            entered.release();
+            release.acquire(); // the disk takes its time
+            ++writes;
+        });
+        store.writeInteger(QStringLiteral("Speed"), 1);
+        store.saveLater();
+        QVERIFY(entered.tryAcquire(1, 10000)); // the writer holds the first state
+        store.writeInteger(QStringLiteral("Speed"), 2);
+        store.saveLater();
+        store.writeString(QStringLiteral("Title"), QStringLiteral("Finale"));
+        store.writeInteger(QStringLiteral("Speed"), 3);
+        store.saveLater();
+        QVERIFY(!QFile::exists(path)); // nothing written yet, and the caller is here
+        release.release(2);
+        QVERIFY(store.save(nullptr));
+        QCOMPARE(writes.load(), 2);
+        JsonSettingsStore again(path);
+        QCOMPARE(again.readInteger(QStringLiteral("Speed")), 3);
+        QCOMPARE(again.readString(QStringLiteral("Title")), QStringLiteral("Finale"));
+    }
+
+    // A write that fails off the caller's thread is told on the caller's thread.
+    void laterFailureReachesTheCallersThread()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeBytes(dir.filePath(QStringLiteral("Quorvane")), "a file"));
+        JsonSettingsStore store(dir.filePath(QStringLiteral("Quorvane/Brantelo.json")));
+        QStringList messages;
+        QThread *calledOn = nullptr;
+        store.setSaveFailedHandler([&](const QString &message) {
+            messages << message;
+            calledOn = QThread::currentThread();
+        });
+        store.writeString(QStringLiteral("Title"), QStringLiteral("x"));
+        store.saveLater();
+        QTRY_COMPARE(messages.size(), 1);
+        QCOMPARE(calledOn, QThread::currentThread());
+        QVERIFY2(messages.first().contains(QStringLiteral("Brantelo.json")), qPrintable(messages.first()));
+    }
+
+    // Asked to keep the file before the next save (a read ended early while later values were
+    // in it), the store keeps it once as "<name>.partial", as it was read.
+    void fileReadInPartIsKeptOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Brantelo.json"));
+        const QByteArray content("{\"Comanda1\": \"TV Hausen\", \"Speed\": 4}");
+        QVERIFY(writeBytes(path, content));
+        JsonSettingsStore store(path);
+        QCOMPARE(store.keepBeforeNextSave(), path + QStringLiteral(".partial"));
+        store.writeInteger(QStringLiteral("Speed"), 3);
+        store.saveLater(); // the copy is made by the writer, before it replaces the file
+        store.writeInteger(QStringLiteral("Speed"), 2);
+        QVERIFY(store.save(nullptr));
+        QCOMPARE(readBytes(path + QStringLiteral(".partial")), content);
+        QCOMPARE(JsonSettingsStore(path).readInteger(QStringLiteral("Speed")), 2);
+        QVERIFY(!QFile::exists(path + QStringLiteral(".damaged")));
     }
 
     void fileInPlaceOfTheFolderFailsCleanly()

@@ -15,8 +15,11 @@
 #include <QTimer>
 
 BranteloApplication::BranteloApplication(const Services &services)
-    : m_services(services)
+    : m_endReport(services.prompts)
+    , m_services(services)
 {
+    // Every window asks through the report, so an unwatched end opens no box anywhere.
+    m_services.prompts = &m_endReport;
 }
 
 BranteloApplication::~BranteloApplication()
@@ -41,11 +44,14 @@ void BranteloApplication::start()
     QObject::connect(m_console, &TFormCtrl::closeAccepted, qApp, [this] { end(); }, Qt::QueuedConnection);
 #ifndef QT_NO_SESSIONMANAGER
     // The desktop session ends: save now, while the session manager waits for it.
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, m_console, [this] { end(); });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, m_console,
+                     [this] { endUnwatched(QStringLiteral("Ende der Sitzung")); });
 #endif
 
     m_cfg = new TCfgDialog(m_services, m_console);
     m_console->setCfgDialog(m_cfg);
+    // OK stores what the dialog changed (fonts chosen in it count also after a cancel).
+    QObject::connect(m_cfg, &QDialog::finished, m_console, [this] { m_console->settingsMayHaveChanged(); });
     // Its native window now, before any window shows: made on F2 it stalled the running text.
     m_cfg->prepareWindow();
 
@@ -62,6 +68,9 @@ void BranteloApplication::start()
 
 int BranteloApplication::exec()
 {
+    // An end signal while a start-up question was open has ended the program already.
+    if (m_ending)
+        return 0;
     // The message loop shows the console, which becomes the active window.
     QTimer::singleShot(0, m_console, [this] {
         m_console->show();
@@ -84,6 +93,18 @@ void BranteloApplication::end()
     // exit(), not quit(): quit() would ask every window to close first. It also ends a
     // dialog's loop that was open when an end signal came.
     QCoreApplication::exit(0);
+}
+
+void BranteloApplication::endUnwatched(const QString &why)
+{
+    m_endReport.setUnwatched(why);
+    if (m_ending) {
+        // A watched end may wait in a box for an answer that will not come now: ending every
+        // loop closes it with its safe answer.
+        QCoreApplication::exit(0);
+        return;
+    }
+    end();
 }
 
 void BranteloApplication::bringConsoleToFront()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/EndReport.h"
 #include "platform/Services.h"
 
 class TCfgDialog;
@@ -24,9 +25,15 @@ public:
     int exec();
     // Ends the program as an accepted "Game Over?" does, without asking: the scoreboard goes
     // first, the running-text list is saved while the console still shows (a failure is
-    // answered there), then the loop ends with 0. Also the answer to the end signals and to
-    // the end of the desktop session. Runs once.
+    // answered there), then the loop ends with 0. Runs once.
     void end();
+    // The same end when no one may be there to answer: the end signals and the end of the
+    // desktop session. No box opens from here on; a failure to save is written to the error
+    // stream and the report file, and the program ends all the same. Also cuts short a
+    // watched end that still waits for an answer. `why` names the cause in the report.
+    void endUnwatched(const QString &why);
+    // Where an unwatched end reports its failures (beside the settings file in the program).
+    void setEndReportFile(const QString &path) { m_endReport.setReportFile(path); }
     // Brings the console to the front (a second start in the same folder asked for it).
     void bringConsoleToFront();
 
@@ -36,6 +43,7 @@ public:
     TFormTablo *scoreboard() const { return m_scoreboard; }
 
 private:
+    EndReport m_endReport;
     Services m_services;
     TFormCtrl *m_console = nullptr;
     TCfgDialog *m_cfg = nullptr;

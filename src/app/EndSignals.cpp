@@ -77,6 +77,19 @@ bool EndSignals::install()
 #endif
 }
 
+QString EndSignals::signalName(int signalNumber)
+{
+#ifdef Q_OS_UNIX
+    switch (signalNumber) {
+    case SIGTERM: return QStringLiteral("SIGTERM");
+    case SIGHUP: return QStringLiteral("SIGHUP");
+    case SIGINT: return QStringLiteral("SIGINT");
+    default: break;
+    }
+#endif
+    return QStringLiteral("Signal %1").arg(signalNumber);
+}
+
 void EndSignals::readPipe()
 {
 #ifdef Q_OS_UNIX

@@ -18,6 +18,8 @@ public:
     // Installs the handlers; false (with a warning) when the pipe cannot be made or on a
     // platform without these signals.
     bool install();
+    // "SIGTERM", "SIGHUP", "SIGINT", else "Signal <n>".
+    static QString signalName(int signalNumber);
 
 signals:
     // One of the signals arrived; `signalNumber` tells which.

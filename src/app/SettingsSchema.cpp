@@ -23,17 +23,6 @@ struct ConsoleValue
     QVariant (*current)(const TFormCtrl &);
 };
 
-QRect withEdge(QRect r, const char *edge, int v)
-{
-    switch (*edge) {
-    case 'L': r.moveLeft(v); break;
-    case 'T': r.moveTop(v); break;
-    case 'W': r.setWidth(v); break;
-    default: r.setHeight(v); break;
-    }
-    return r;
-}
-
 #define INT_FIELD(field)                                                                                              \
     {                                                                                                                \
         #field, Kind::Integer, [](TFormCtrl &c, const QVariant &v) { c.Settings.field = v.toInt(); },                 \
@@ -47,7 +36,7 @@ QRect withEdge(QRect r, const char *edge, int v)
 #define BOUNDS_EDGE(edge, getter)                                                                                     \
     {                                                                                                                \
         edge, Kind::Integer,                                                                                          \
-            [](TFormCtrl &c, const QVariant &v) { c.setOuterBounds(withEdge(c.outerBounds(), edge, v.toInt())); },   \
+            [](TFormCtrl &c, const QVariant &v) { c.setOuterEdge(*edge, v.toInt()); },                                \
             [](const TFormCtrl &c) { return QVariant(c.outerBounds().getter()); }                                     \
     }
 
@@ -107,14 +96,53 @@ TColor readColor(const SettingsStore &store, const QString &valueName)
     return TColor(quint32(store.readInteger(valueName)));
 }
 
+// A missing value ended a block: the values after it keep their defaults, and the next write
+// would put those defaults over what the key holds for them. When the key holds any of them,
+// the store keeps what it has before then. Returns the missing value's name in that case.
+QString noteGap(const SettingsStore &store, const QString &missing, const QStringList &later)
+{
+    if (store.contains(missing))
+        return QString(); // there but of the wrong type: kept as damaged
+    for (const QString &valueName : later) {
+        if (store.contains(valueName)) {
+            store.keepBeforeNextSave();
+            return missing;
+        }
+    }
+    return QString();
+}
+
+template <size_t N>
+QStringList namesAfter(const std::array<ConsoleValue, N> &values, size_t index)
+{
+    QStringList names;
+    for (size_t i = index + 1; i < N; ++i)
+        names << QLatin1String(values[i].name);
+    return names;
+}
+
+// The scoreboard's values in the order of reading.
+QStringList displayNames()
+{
+    QStringList names{QStringLiteral("CNames"), QStringLiteral("Title")};
+    for (int i = 0; i < 6; ++i)
+        names << name("C", i);
+    for (int n = 1; n <= kFontSlotCount; ++n)
+        names << name("FC", n) << name("FN", n) << name("FS", n);
+    return names;
+}
+
 } // namespace
 
-void ReadConsoleSettings(const SettingsStore &store, TFormCtrl &console)
+QString ReadConsoleSettings(const SettingsStore &store, TFormCtrl &console)
 {
     if (!store.exists())
-        return;
+        return QString();
+    QString gap;
+    size_t at = 0;
     try {
-        for (const ConsoleValue &value : kConsoleValues) {
+        for (at = 0; at < kConsoleValues.size(); ++at) {
+            const ConsoleValue &value = kConsoleValues[at];
             const QString valueName = QLatin1String(value.name);
             const QVariant read = value.kind == Kind::String ? QVariant(store.readString(valueName))
                                                              : QVariant(int(store.readInteger(valueName)));
@@ -122,13 +150,18 @@ void ReadConsoleSettings(const SettingsStore &store, TFormCtrl &console)
         }
     } catch (const SettingsStore::ReadError &) {
         // The values read so far stay; the rest keep their defaults.
+        gap = noteGap(store, QLatin1String(kConsoleValues[at].name), namesAfter(kConsoleValues, at));
     }
     try {
-        for (const ConsoleValue &value : kFeedValues)
-            value.apply(console, int(store.readInteger(QLatin1String(value.name))));
+        for (at = 0; at < kFeedValues.size(); ++at)
+            kFeedValues[at].apply(console, int(store.readInteger(QLatin1String(kFeedValues[at].name))));
     } catch (const SettingsStore::ReadError &) {
         // As above, for the feed's block alone.
+        const QString feedGap = noteGap(store, QLatin1String(kFeedValues[at].name), namesAfter(kFeedValues, at));
+        if (gap.isEmpty())
+            gap = feedGap;
     }
+    return gap;
 }
 
 void WriteConsoleSettings(SettingsStore &store, const TFormCtrl &console)
@@ -148,32 +181,51 @@ void WriteConsoleSettings(SettingsStore &store, const TFormCtrl &console)
         store.writeInteger(QLatin1String(value.name), value.current(console).toInt());
 }
 
-void ReadDisplaySettings(const SettingsStore &store, TFormTablo &board)
+QString ReadDisplaySettings(const SettingsStore &store, TFormTablo &board)
 {
     if (!store.exists())
-        return;
+        return QString();
+    const QStringList order = displayNames();
+    QString current; // the value being read
+    QString gap;
+    const auto later = [&order](const QString &valueName, const QString &endOfBlock = QString()) {
+        const qsizetype from = order.indexOf(valueName) + 1;
+        const qsizetype to = endOfBlock.isEmpty() ? order.size() : order.indexOf(endOfBlock) + 1;
+        return order.mid(from, to - from);
+    };
     try {
-        board.Label3->setCaption(store.readString(QStringLiteral("CNames")));
-        board.Label1->setCaption(store.readString(QStringLiteral("Title")));
+        current = QStringLiteral("CNames");
+        board.Label3->setCaption(store.readString(current));
+        current = QStringLiteral("Title");
+        board.Label1->setCaption(store.readString(current));
         try {
-            for (int i = 0; i < int(board.DisplayColors.size()); ++i)
-                board.DisplayColors[size_t(i)] = readColor(store, name("C", i));
+            for (int i = 0; i < int(board.DisplayColors.size()); ++i) {
+                current = name("C", i);
+                board.DisplayColors[size_t(i)] = readColor(store, current);
+            }
         } catch (const SettingsStore::ReadError &) {
             // Only the colours end here; the slots not read keep their values.
+            gap = noteGap(store, current, later(current, name("C", 5)));
         }
         board.ApplyDisplayColors();
         for (int n = 1; n <= kFontSlotCount; ++n) {
             FontSlot slot = board.fontSlot(n);
-            slot.color = readColor(store, name("FC", n));
+            current = name("FC", n);
+            slot.color = readColor(store, current);
             board.setFontSlot(n, slot);
             slot.face = store.readString(name("FN", n)); // empty keeps the face
             board.setFontSlot(n, slot);
-            slot.style = store.readInteger(name("FS", n)) & 15;
+            current = name("FS", n);
+            slot.style = store.readInteger(current) & 15;
             board.setFontSlot(n, slot);
         }
     } catch (const SettingsStore::ReadError &) {
         // What was read stays applied.
+        const QString fontGap = noteGap(store, current, later(current));
+        if (gap.isEmpty())
+            gap = fontGap;
     }
+    return gap;
 }
 
 void WriteDisplaySettings(SettingsStore &store, const TFormTablo &board)

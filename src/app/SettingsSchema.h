@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class SettingsStore;
 class TFormCtrl;
 class TFormTablo;
@@ -9,7 +11,11 @@ class TFormTablo;
 // keep what they had (the colours form a block of their own inside the scoreboard's). Reads
 // do nothing when the key does not exist. Writes go into the store; saving it is the
 // caller's step.
-void ReadConsoleSettings(const SettingsStore &store, TFormCtrl &console);
+//
+// A missing value that ends a block while the key holds later values of that block would let
+// the next write replace those by defaults: the reads then have the store keep what it holds
+// before its next save, and return the missing value's name (else empty).
+QString ReadConsoleSettings(const SettingsStore &store, TFormCtrl &console);
 void WriteConsoleSettings(SettingsStore &store, const TFormCtrl &console);
-void ReadDisplaySettings(const SettingsStore &store, TFormTablo &board);
+QString ReadDisplaySettings(const SettingsStore &store, TFormTablo &board);
 void WriteDisplaySettings(SettingsStore &store, const TFormTablo &board);

@@ -10,8 +10,12 @@
 #include "platform/Services.h"
 #include "ticker/TickerWidgets.h"
 
+#include <QList>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
+
+#include <utility>
 
 class QAction;
 class QActionGroup;
@@ -102,15 +106,23 @@ public:
     void eTitleKeyDown(int key);
     // The height of the score area Panel1 (the setting Hpole), never below 323.
     void setScoreAreaHeight(int height);
-    // The outer bounds of the window on the screen (frame included).
+    // The outer bounds of the window on the screen (frame included). Stored bounds are
+    // brought onto the screens there are (WindowPlacement) before the window takes them.
     void setOuterBounds(const QRect &bounds);
     QRect outerBounds() const;
+    // One stored edge, 'L', 'T', 'W' or 'H', as the settings are read: each is placed
+    // together with the three as stored so far, never with a placed one.
+    void setOuterEdge(char edge, int value);
 
     // The console's stored values, read at start-up and written at the end (then saved; a
     // failed save is reported once, naming the file). The running-text and team hooks
     // return false on a failure already reported.
     void readConsoleSettings();
     void writeConsoleSettings();
+    // A stored value may have changed (a command, a team pick, the settings dialog's OK):
+    // once the command is done, the settings go to the store when they differ from what it
+    // was last given. The store writes them off the user-interface thread.
+    void settingsMayHaveChanged();
     bool loadRunningText();
     bool saveRunningText();
     // The end's save of the running-text list: runs saveRunningText() once, while the console
@@ -349,6 +361,14 @@ private:
     void setTimeoutCounters();
     void placeServeMarker();
     void saveSettings();
+    // Writing the settings when they change; see settingsMayHaveChanged().
+    void watchSettingsChanges();
+    QList<std::pair<QString, QVariant>> settingsAsStored() const;
+    void rememberStoredSettings();
+    void storeChangedSettings();
+    void settingsSaveFailed(const QString &error, bool atEnd);
+    // Tells once that the settings file was read only in part, and where it is kept.
+    void sayIfSettingsWereReadInPart();
     void createFeed();
     void attachFeedBoard();
     void setFeedRunning(bool on);
@@ -367,9 +387,15 @@ private:
     QString m_helpFile;
     QString m_textDialogFolder;
     QRect m_outerBounds = kDesignBounds;
+    // The bounds as stored, before placing; wider than an int where they add up.
+    qint64 m_storedBounds[4] = {kDesignBounds.x(), kDesignBounds.y(), kDesignBounds.width(), kDesignBounds.height()};
     QPointer<QWindow> m_lastFocusWindow;
     bool m_destroyed = false;
     bool m_settingsFailureShown = false;
+    bool m_endSettingsFailureShown = false;
+    bool m_settingsStorePending = false;
+    QList<std::pair<QString, QVariant>> m_storedSettings; // as last handed to the store
+    QString m_settingsGap; // the missing value that ended a block of a file read in part
     bool m_runningTextSaveDone = false;
     bool m_runningTextSaved = false;
     bool m_journalFailureShown = false;

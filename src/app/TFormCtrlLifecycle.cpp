@@ -4,13 +4,16 @@
 #include "ticker/TickerController.h"
 
 #include "app/TitlePanel.h"
+#include "app/WindowPlacement.h"
 #include "controls/TLabel3D.h"
 #include "dialogs/HelpCommand.h"
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
+#include "platform/Monitors.h"
 #include "platform/PictureLoader.h"
 #include "match/MatchSession.h"
 #include "platform/Prompts.h"
+#include "platform/SettingsStore.h"
 #include "platform/SoundPlayer.h"
 #include "toolkit/DockLayout.h"
 #include "toolkit/OvalButton.h"
@@ -65,11 +68,15 @@ TFormCtrl::TFormCtrl(const Services &services, QWidget *parent)
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TFormCtrl::onFocusWindowChanged);
 
     FormCreate();
+    watchSettingsChanges();
 }
 
 TFormCtrl::~TFormCtrl()
 {
     FormDestroy();
+    // A write that fails after this finds no console to tell.
+    if (m_services.settings)
+        m_services.settings->setSaveFailedHandler(nullptr);
     // The elements go after this body; the line editor's last focus change must not reach
     // a console that is no more.
     disconnect(m_ticker, nullptr, this, nullptr);
@@ -179,6 +186,9 @@ void TFormCtrl::setScoreboard(TFormTablo *scoreboard)
     showSnapshot(Session->snapshot());
     if (Match.ServeSide != 0)
         QTimer::singleShot(0, this, [this] { placeServeMarker(); });
+    // What the store holds now, with the scoreboard's share: only a change is written.
+    rememberStoredSettings();
+    sayIfSettingsWereReadInPart();
 }
 
 TickerWidgets TFormCtrl::tickerWidgets() const
@@ -302,9 +312,30 @@ QRect TFormCtrl::outerBounds() const
     return isVisible() ? frameGeometry() : m_outerBounds;
 }
 
+namespace {
+
+QRect placed(const qint64 (&stored)[4], const Monitors *monitors)
+{
+    return WindowPlacement::place(stored[0], stored[1], stored[2], stored[3],
+                                  monitors ? monitors->bounds() : QList<QRect>(), TFormCtrl::kMinimumOuterSize);
+}
+
+} // namespace
+
 void TFormCtrl::setOuterBounds(const QRect &bounds)
 {
-    m_outerBounds = bounds;
+    m_storedBounds[0] = bounds.x();
+    m_storedBounds[1] = bounds.y();
+    m_storedBounds[2] = bounds.width();
+    m_storedBounds[3] = bounds.height();
+    m_outerBounds = placed(m_storedBounds, m_services.monitors);
+    applyOuterBounds();
+}
+
+void TFormCtrl::setOuterEdge(char edge, int value)
+{
+    m_storedBounds[edge == 'L' ? 0 : edge == 'T' ? 1 : edge == 'W' ? 2 : 3] = value;
+    m_outerBounds = placed(m_storedBounds, m_services.monitors);
     applyOuterBounds();
 }
 
@@ -360,6 +391,7 @@ void TFormCtrl::eTitleExit()
 {
     PanelTitle->setCaption(eTitle->text());
     eTitle->hide();
+    settingsMayHaveChanged();
 }
 
 void TFormCtrl::eTitleKeyDown(int key)

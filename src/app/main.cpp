@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -87,7 +88,15 @@ int main(int argc, char **argv)
     int code = 0;
     {
         BranteloApplication brantelo(services);
-        QObject::connect(&endSignals, &EndSignals::endRequested, [&brantelo] { brantelo.end(); });
+        QObject::connect(&endSignals, &EndSignals::endRequested,
+                         [&brantelo](int signalNumber) { brantelo.endUnwatched(EndSignals::signalName(signalNumber)); });
+        // An end that no one watches reports beside the settings, where it can be read later.
+#ifdef Q_OS_WIN
+        const QString reportFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+#else
+        const QString reportFolder = QFileInfo(settings.location()).absolutePath();
+#endif
+        brantelo.setEndReportFile(reportFolder + QLatin1Char('/') + services.paths.title() + QStringLiteral("-Fehler.txt"));
         QObject::connect(&instance, &SingleInstance::activationRequested,
                          [&brantelo] { brantelo.bringConsoleToFront(); });
         prompts.prepareOpenDialog();

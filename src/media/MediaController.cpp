@@ -102,8 +102,13 @@ void MediaController::attach()
 
 void MediaController::setBoard(const MediaBoardWidgets &board)
 {
-    m_b = board;
-    for (PictureTransitionView *view : m_b.PicShow)
+    for (int i : {0, 1}) {
+        m_b.Image[i] = board.Image[i];
+        m_b.PicShow[i] = board.PicShow[i];
+    }
+    m_b.VideoWindow1 = board.VideoWindow1;
+    m_b.PanelBigVideo = board.PanelBigVideo;
+    for (PictureTransitionView *view : board.PicShow)
         if (view)
             connect(view, &PictureTransitionView::loadFailed, this, &MediaController::showError);
     if (VideoPlayer *player = m_services.video; player && m_b.VideoWindow1) {

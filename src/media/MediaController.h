@@ -6,6 +6,7 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -84,8 +85,18 @@ private:
     };
     void showTeamLoad(int i);
 
+    // The scoreboard's elements, each watched: the scoreboard goes first at the end, while a
+    // logo still loading or a clip failing may report to the console after it.
+    struct BoardElements
+    {
+        QPointer<TImage> Image[2];
+        QPointer<PictureTransitionView> PicShow[2];
+        QPointer<VideoView> VideoWindow1;
+        QPointer<QWidget> PanelBigVideo;
+    };
+
     MediaConsoleWidgets m_c;
-    MediaBoardWidgets m_b;
+    BoardElements m_b;
     Services m_services;
     QString m_teamsRoot;
     QString m_folder[2];

@@ -168,6 +168,14 @@ public:
     void writeInteger(const QString &name, qint32 value) override;
     bool save(QString *error) override;
     QString location() const override { return QStringLiteral("fake-settings"); }
+    bool contains(const QString &name) const override { return values.contains(name); }
+    // How often a read asked to keep the key before the next save.
+    mutable int keepRequests = 0;
+    QString keepBeforeNextSave() const override
+    {
+        ++keepRequests;
+        return location() + QStringLiteral(".partial");
+    }
 };
 
 // Records what should have been opened; answers `succeed` (true unless changed).
