@@ -95,13 +95,13 @@ done
 settings=$XDG_CONFIG_HOME/Quorvane/Brantelo.json
 report=$XDG_CONFIG_HOME/Quorvane/Brantelo-Fehler.txt
 
-# Waits up to 15 s for process $1 to end; its exit code, or "hangs".
+# Waits up to 15 s for process $1 to end; sets rc to its exit code, or to "hangs".
 ended() {
-  local pid=$1 rc=0
+  local pid=$1
+  rc=0
   for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; wait "$pid" 2>/dev/null || true; echo hangs; return; fi
+  if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; wait "$pid" 2>/dev/null || true; rc=hangs; return; fi
   wait "$pid" || rc=$?
-  echo "$rc"
 }
 
 # An end nobody watches: the list cannot be written, and no box may wait for an answer.
@@ -111,7 +111,7 @@ mkdir Werbung.txt
 pid=$!
 console_of "$pid" >/dev/null || fail "no console window (unwatched end)"
 kill -TERM "$pid"
-rc=$(ended "$pid")
+ended "$pid"
 [ "$rc" = 0 ] || { cat "$work/out.unwatched" >&2; fail "SIGTERM with Werbung.txt not writable: $rc"; }
 grep -q 'Werbung.txt' "$work/out.unwatched" || fail "the failure is not on the error stream"
 grep -q '(SIGTERM): .*Werbung.txt' "$report" 2>/dev/null || fail "the failure is not in $report: $(cat "$report" 2>/dev/null)"
@@ -132,7 +132,7 @@ grep -q '"Clock": 0' "$settings" 2>/dev/null || fail "the clock option is not in
 pid=$!
 console_of "$pid" >/dev/null || fail "no console window (start after the kill)"
 kill -TERM "$pid"
-rc=$(ended "$pid")
+ended "$pid"
 [ "$rc" = 0 ] || fail "the start after the kill ended with $rc"
 grep -q '"Clock": 0' "$settings" || fail "the next start did not take the clock option: $(cat "$settings")"
 echo "ok: the clock option reached the settings file at once, and the start after a kill took it"
@@ -155,7 +155,7 @@ eval "$(xdotool getwindowgeometry --shell "$id")"
 rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
 [ "$rss" -lt 600000 ] || fail "absurd bounds: $rss kB resident"
 kill -TERM "$pid"
-rc=$(ended "$pid")
+ended "$pid"
 [ "$rc" = 0 ] || fail "absurd bounds: SIGTERM gave $rc"
 python3 - "$settings" <<'PY' || fail "absurd bounds were stored again: $(grep -E '"[LTWH]"' "$settings")"
 import json, sys
@@ -163,6 +163,7 @@ v = json.load(open(sys.argv[1]))
 sys.exit(0 if 0 <= v["L"] and 0 <= v["T"] and v["W"] <= 1920 and v["H"] <= 1080 else 1)
 PY
 echo "ok: absurd bounds gave a console of ${WIDTH}x${HEIGHT} at $X,$Y, $rss kB, ended on SIGTERM, stored on the screen"
+rm -f "$settings"
 
 # One copy per folder.
 "$exe" >"$work/out.first" 2>&1 &

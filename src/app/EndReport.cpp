@@ -84,7 +84,7 @@ Prompts::SaveFailure EndReport::saveFailed(QWidget *parent, const QString &messa
 {
     if (!m_unwatched)
         return m_boxes->saveFailed(parent, message);
-    report(message + QStringLiteral(" Beendet ohne Speichern."));
+    report(message + QStringLiteral(" (beendet ohne Speichern)"));
     return SaveFailure::Discard;
 }
 

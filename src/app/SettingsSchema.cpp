@@ -37,7 +37,7 @@ struct ConsoleValue
     {                                                                                                                \
         edge, Kind::Integer,                                                                                          \
             [](TFormCtrl &c, const QVariant &v) { c.setOuterEdge(*edge, v.toInt()); },                                \
-            [](const TFormCtrl &c) { return QVariant(c.outerBounds().getter()); }                                     \
+            [](const TFormCtrl &c) { return QVariant(c.outerBoundsToStore().getter()); }                              \
     }
 
 // In the order in which they are read.

@@ -113,6 +113,9 @@ public:
     // One stored edge, 'L', 'T', 'W' or 'H', as the settings are read: each is placed
     // together with the three as stored so far, never with a placed one.
     void setOuterEdge(char edge, int value);
+    // The outer bounds as they are stored: brought onto the screens as when they are read, so
+    // that a frame the window manager put beyond the screen's edge is not stored.
+    QRect outerBoundsToStore() const;
 
     // The console's stored values, read at start-up and written at the end (then saved; a
     // failed save is reported once, naming the file). The running-text and team hooks

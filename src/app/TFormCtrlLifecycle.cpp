@@ -332,6 +332,13 @@ void TFormCtrl::setOuterBounds(const QRect &bounds)
     applyOuterBounds();
 }
 
+QRect TFormCtrl::outerBoundsToStore() const
+{
+    const QRect now = outerBounds();
+    const qint64 bounds[4] = {now.x(), now.y(), now.width(), now.height()};
+    return placed(bounds, m_services.monitors);
+}
+
 void TFormCtrl::setOuterEdge(char edge, int value)
 {
     m_storedBounds[edge == 'L' ? 0 : edge == 'T' ? 1 : edge == 'W' ? 2 : 3] = value;
