@@ -2,6 +2,7 @@
 // end of the session, a failed save answered while the console still shows, one copy per
 // start folder, and the folder sync behind every atomic save.
 #include "app/BranteloApplication.h"
+#include "dialogs/TCfgDialog.h"
 #include "app/EndSignals.h"
 #include "app/SingleInstance.h"
 #include "app/TFormCtrl.h"
@@ -178,6 +179,45 @@ private slots:
         QVERIFY2(report.contains(QStringLiteral("(") + why + QStringLiteral("): ")), qPrintable(report));
         QVERIFY2(report.contains(QStringLiteral("Werbung.txt")), qPrintable(report)); // the list's failure
         QVERIFY2(report.contains(QStringLiteral("Kein Platz mehr auf dem Gerät")), qPrintable(report)); // the scoreboard's settings
+    }
+
+    // An end signal while the operator's save-failure box waits: the box gets no further
+    // answer, the failure goes to the report, and the program ends.
+    void endSignalCutsShortAWatchedEnd()
+    {
+        TestServices t;
+        QVERIFY(QDir().mkdir(t.startDir + QStringLiteral("/Werbung.txt"))); // cannot be written
+        t.prompts.saveFailureAnswers = {Prompts::SaveFailure::Retry, Prompts::SaveFailure::Retry,
+                                        Prompts::SaveFailure::Retry};
+        const QString reportFile = t.dataDir + QStringLiteral("/Brantelo-Fehler.txt");
+        int code = -1;
+        {
+            BranteloApplication app(t.services());
+            app.setEndReportFile(reportFile);
+            app.start();
+            t.prompts.onSaveFailed = [&] { app.endUnwatched(QStringLiteral("SIGTERM")); };
+            QTimer::singleShot(0, [&] { app.end(); });
+            code = app.exec();
+        }
+        QCOMPARE(code, 0);
+        QCOMPARE(t.prompts.saveFailures.size(), 1);
+        QVERIFY(readAll(reportFile).contains("(SIGTERM): "));
+    }
+
+    // The settings dialog's OK stores what it changed at once.
+    void settingsDialogOkIsStored()
+    {
+        TestServices t;
+        BranteloApplication app(t.services());
+        app.start();
+        QTimer::singleShot(0, app.cfgDialog(), [&] {
+            app.cfgDialog()->eTitle->setText(QStringLiteral("Pokalfinale"));
+            app.cfgDialog()->OKBtn->click();
+        });
+        app.console()->CFG1Click();
+        QTRY_COMPARE(t.settings.saves, 1);
+        QCOMPARE(t.settings.values.value(QStringLiteral("TitelType1")), QVariant(QStringLiteral("Pokalfinale")));
+        QCOMPARE(t.settings.values.value(QStringLiteral("Title")), QVariant(QStringLiteral("Pokalfinale")));
     }
 
     // While the save-failure box is open the scoreboard is gone: a team logo that finishes

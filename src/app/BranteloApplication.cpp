@@ -51,7 +51,9 @@ void BranteloApplication::start()
     m_cfg = new TCfgDialog(m_services, m_console);
     m_console->setCfgDialog(m_cfg);
     // OK stores what the dialog changed (fonts chosen in it count also after a cancel).
-    QObject::connect(m_cfg, &QDialog::finished, m_console, [this] { m_console->settingsMayHaveChanged(); });
+    // Queued: the command applies the values once the dialog's loop has returned.
+    QObject::connect(
+        m_cfg, &QDialog::finished, m_console, [this] { m_console->settingsMayHaveChanged(); }, Qt::QueuedConnection);
     // Its native window now, before any window shows: made on F2 it stalled the running text.
     m_cfg->prepareWindow();
 
