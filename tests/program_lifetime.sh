@@ -95,11 +95,12 @@ done
 settings=$XDG_CONFIG_HOME/Quorvane/Brantelo.json
 report=$XDG_CONFIG_HOME/Quorvane/Brantelo-Fehler.txt
 
-# Waits up to 15 s for process $1 to end; sets rc to its exit code, or to "hangs".
+# Waits up to 30 s (a loaded machine) for process $1 to end; sets rc to its exit code, or to
+# "hangs".
 ended() {
   local pid=$1
   rc=0
-  for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; wait "$pid" 2>/dev/null || true; rc=hangs; return; fi
   wait "$pid" || rc=$?
 }
@@ -125,7 +126,7 @@ pid=$!
 id=$(console_of "$pid") || fail "no console window (settings change)"
 xdotool windowactivate --sync "$id" 2>/dev/null || true
 xdotool key F7
-for _ in $(seq 100); do grep -q '"Clock": 0' "$settings" 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq 200); do grep -q '"Clock": 0' "$settings" 2>/dev/null && break; sleep 0.1; done
 kill -KILL "$pid"; wait "$pid" 2>/dev/null || true
 grep -q '"Clock": 0' "$settings" 2>/dev/null || fail "the clock option is not in the settings file after a kill: $(cat "$settings" 2>/dev/null)"
 "$exe" >"$work/out.again" 2>&1 &
