@@ -117,8 +117,8 @@ public:
     // that a frame the window manager put beyond the screen's edge is not stored.
     QRect outerBoundsToStore() const;
 
-    // The console's stored values, read at start-up and written at the end (then saved; a
-    // failed save is reported once, naming the file). The running-text and team hooks
+    // The console's stored values, read at start-up and written when they change and at the
+    // end (then saved; a failed save is reported once, naming the file). The running-text and team hooks
     // return false on a failure already reported.
     void readConsoleSettings();
     void writeConsoleSettings();

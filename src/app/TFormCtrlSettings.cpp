@@ -13,7 +13,7 @@
 // The settings command: the live values into the dialog, the dialog shown modally, and on
 // "OK" the edited values back into the settings and onto the scoreboard at once. Any other
 // close changes nothing here (fonts chosen in the dialog are already on the scoreboard).
-// Nothing reaches the store before the end.
+// After "OK" the settings go to the store as well, so a crash later that evening keeps them.
 void TFormCtrl::CFG1Click()
 {
     if (!CfgDialog)
