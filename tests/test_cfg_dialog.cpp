@@ -614,7 +614,10 @@ void TestCfgDialog::logoOpensThePictureChooserOnlyWhenShown()
     for (const char *suffix : {"bmp", "jpg", "jpeg"})
         QVERIFY2(offered.contains(QLatin1String(suffix)), qPrintable(filter));
     for (const QString &suffix : offered) {
-        const QByteArray format = suffix == u"jpg" ? QByteArray("jpeg") : suffix.toLatin1();
+        // The loader reads these under another format's name.
+        const QByteArray format = suffix == u"jpg" || suffix == u"jpe" ? QByteArray("jpeg")
+                                  : suffix == u"dib"                   ? QByteArray("bmp")
+                                                                       : suffix.toLatin1();
         QVERIFY2(readable.contains(format), qPrintable(suffix));
     }
     QVERIFY(!readable.contains("emf") || offered.contains(QLatin1String("emf")));
