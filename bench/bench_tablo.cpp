@@ -1,5 +1,5 @@
-// Scoreboard window: a layout pass on a 4K board, a full repaint on a Full HD and a 4K one, and
-// a logo scaled on a worker arriving on a 4K board.
+// Scoreboard window: a layout pass on a 4K board, a full repaint on a Full HD and a 4K one, a
+// logo scaled on a worker arriving on a 4K board, and a huge title logo asked for.
 #include "BenchMain.h"
 #include "controls/TLabel3D.h"
 #include "controls/TRunLabel.h"
@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -121,12 +122,45 @@ void BM_ScaledLogoArrives_3840x2160(benchmark::State &state)
     }
 }
 
+// The user-interface thread's time for a title logo chosen in the settings (OK) or at start:
+// the call that asks for it, with a 12000 x 12000 JPEG (144 megapixels, over Qt's allocation
+// limit unscaled) on a Full HD board. The decoding that follows on a worker is not timed.
+void BM_TitleLogoOnTheUiThread(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("title.jpg"));
+    {
+        QImage huge(12000, 12000, QImage::Format_Grayscale8);
+        QPainter painter(&huge);
+        QLinearGradient gradient(0, 0, 12000, 12000);
+        gradient.setColorAt(0, Qt::black);
+        gradient.setColorAt(1, Qt::white);
+        painter.fillRect(huge.rect(), gradient);
+        painter.end();
+        if (!huge.save(path, "JPEG", 85)) {
+            state.SkipWithError("cannot write the picture");
+            return;
+        }
+    }
+    TFormTablo form;
+    showAt(form, {1920, 1080});
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        form.ApplyTitleMode(2, path);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        form.finishTitleLogo();
+        form.ApplyTitleMode(1, QString());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_FormResize_3840x2160)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FormResize_3840x2160_SizeChange)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Repaint)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Grab)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TitleLogoOnTheUiThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ScaledLogoArrives_3840x2160)->ArgName("fresh_memory")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)

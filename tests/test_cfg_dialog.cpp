@@ -13,12 +13,14 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
@@ -438,9 +440,10 @@ void TestCfgDialog::monitorList()
 
 void TestCfgDialog::teamListSortedAndReadEachShowing()
 {
-    Fixture f([](Fixture &g) { g.teams("VC Zeta\r\nalpha\nBeta\rgamma\r\n"); });
+    // Sorted as a German reader expects: "Ülzen" beside "Ulm", not after "VC Zeta".
+    Fixture f([](Fixture &g) { g.teams("VC Zeta\r\nalpha\nBeta\rgamma\r\n\xc3\x9clzen\nUlm\n"); });
     f.show();
-    QCOMPARE(f.listed(), QStringList({"alpha", "Beta", "gamma", "VC Zeta"}));
+    QCOMPARE(f.listed(), QStringList({"alpha", "Beta", "gamma", "Ulm", QStringLiteral("Ülzen"), "VC Zeta"}));
     QVERIFY(f.dialog->bComanda1->isEnabled());
     QVERIFY(f.dialog->bComanda2->isEnabled());
     f.dialog->hide();
@@ -601,7 +604,24 @@ void TestCfgDialog::logoOpensThePictureChooserOnlyWhenShown()
     f.dialog->RadioButton2->click();
     QCOMPARE(f.t.prompts.fileRequests.size(), 1);
     QCOMPARE(f.t.prompts.fileRequests.at(0).directory, logo);
-    QVERIFY(f.t.prompts.fileRequests.at(0).filter.contains(QLatin1String("*.bmp")));
+    // It offers only pictures that load here: no metafiles, which no image plugin reads.
+    const QString filter = f.t.prompts.fileRequests.at(0).filter;
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    QStringList offered;
+    for (const QRegularExpressionMatch &m : pattern.globalMatch(filter))
+        offered.append(m.captured(1));
+    for (const char *suffix : {"bmp", "jpg", "jpeg"})
+        QVERIFY2(offered.contains(QLatin1String(suffix)), qPrintable(filter));
+    for (const QString &suffix : offered) {
+        // The loader reads these under another format's name.
+        const QByteArray format = suffix == u"jpg" || suffix == u"jpe" ? QByteArray("jpeg")
+                                  : suffix == u"dib"                   ? QByteArray("bmp")
+                                                                       : suffix.toLatin1();
+        QVERIFY2(readable.contains(format), qPrintable(suffix));
+    }
+    QVERIFY(!readable.contains("emf") || offered.contains(QLatin1String("emf")));
+    QVERIFY(!offered.contains(QLatin1String("wmf")) || readable.contains("wmf"));
     QCOMPARE(f.dialog->eTitleFile->text(), logo);
     QCOMPARE(f.dialog->titleMode(), 2);
 
@@ -639,6 +659,8 @@ void TestCfgDialog::soundChooser()
     f.dialog->bSound->click();
     QCOMPARE(f.t.prompts.fileRequests.at(0).directory, f.t.startDir);
     QVERIFY(f.t.prompts.fileRequests.at(0).filter.contains(QLatin1String("*.wav")));
+    // A name typed without its extension is a wave file.
+    QCOMPARE(f.t.prompts.fileRequests.at(0).defaultSuffix, QStringLiteral("wav"));
     QCOMPARE(f.dialog->eSound->text(), QStringLiteral("/sounds/gong.wav"));
     // Next time it starts in that file's folder; Cancel keeps the name.
     f.dialog->bSound->click();

@@ -4,6 +4,7 @@
 #include "app/TFormCtrl.h"
 #include "controls/TLabel3D.h"
 #include "display/TFormTablo.h"
+#include "feed/FeedHub.h"
 #include "media/MediaController.h"
 #include "media/PictureTransitionView.h"
 #include "media/VideoView.h"
@@ -16,9 +17,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QtTest>
@@ -139,6 +142,7 @@ private slots:
     void doubleClickFailuresReportAndKeepPicture_data();
     void doubleClickFailuresReportAndKeepPicture();
     void sideChangeKeepsPanelsFeedingTheirSide();
+    void bigListsAndVideoToolBarAsDesigned();
     void videoButtonsFollowTheTable();
     void videoOpenShowsHourglassUntilAnswered();
     void videoFailures();
@@ -149,11 +153,14 @@ private slots:
 void TestMediaConsole::teamNamesOfferFoldersWithoutDots()
 {
     Program w([](TestServices &t) {
-        for (const char *name : {"Heim", "gast", "VfB.1900", "Adler"})
-            QDir().mkpath(Program::teams(t) + QLatin1Char('/') + QLatin1String(name));
+        // Names with a drive colon or a backslash never open: they are not offered either.
+        for (const char *name : {"Heim", "gast", "VfB.1900", "Adler", "Zwickau", "Ülzen", "ulm", "C:Team", "A\\B"})
+            QDir().mkpath(Program::teams(t) + QLatin1Char('/') + QString::fromUtf8(name));
         writePicture(Program::teams(t) + QStringLiteral("/Zebra.jpg"), Qt::blue); // a file, not a team
     });
-    const QStringList expected{QStringLiteral("Adler"), QStringLiteral("gast"), QStringLiteral("Heim")};
+    // Sorted as a German reader expects, ignoring case: "Ülzen" after "ulm", before "Zwickau".
+    const QStringList expected{QStringLiteral("Adler"), QStringLiteral("gast"), QStringLiteral("Heim"),
+                               QStringLiteral("ulm"), QStringLiteral("Ülzen"), QStringLiteral("Zwickau")};
     QCOMPARE(items(w.c().cbCommand1), expected);
     QCOMPARE(items(w.c().cbCommand2), expected);
 }
@@ -191,58 +198,79 @@ void TestMediaConsole::teamFolderFillsListsAndLogos()
     w.pick(1, QStringLiteral("Heim"));
     w.pick(1, QStringLiteral("Leer"));
     QTest::qWait(100);
+    w.c().media()->finishTeamLoads();
     QCOMPARE(w.c().LabelNameCommands1->caption(), QStringLiteral("Leer"));
-    QCOMPARE(w.c().CheckListBox1->count(), 0);
-    QVERIFY(w.c().Image1->picture().isNull());
+    QCOMPARE(entries(w.c().CheckListBox1), QStringList{QStringLiteral("1 X.jpg")});
+    QCOMPARE(w.c().Image1->picture(), w.c().ImageNoLogo->picture());
+    QCOMPARE(w.b().Image1->picture(), w.c().ImageNoLogo->picture());
 }
 
 void TestMediaConsole::teamFolderCases_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("consoleLogoEmpty"); // else: kept from before
-    QTest::addColumn<bool>("boardLogoKept");
+    QTest::addColumn<bool>("logoShown"); // else: the placeholder on both windows and in the feed
+    QTest::addColumn<int>("players");
+    QTest::addColumn<int>("adverts");
 
-    // A folder with pictures but without its logo: empty console logo, no lists.
-    QTest::newRow("no logo") << "Ohne" << true << true;
-    // Removed after start-up: nothing changes but the lists, which empty.
-    QTest::newRow("folder removed") << "Weg" << false << true;
+    QTest::newRow("logo and pictures") << "Heim" << true << 1 << 1;
+    // Copied from Windows: the logo's name in other letters still counts.
+    QTest::newRow("logo in capitals") << "Gross" << true << 1 << 1;
+    // A team without a logo that loads still shows its pictures, and no other team's logo.
+    QTest::newRow("no logo") << "Ohne" << false << 1 << 1;
+    QTest::newRow("empty logo") << "Leer" << false << 1 << 1;
+    QTest::newRow("logo is a folder") << "Ordner" << false << 1 << 1;
+    QTest::newRow("damaged logo") << "Kaputt" << false << 1 << 1;
+    // Removed after start-up: nothing to list.
+    QTest::newRow("folder removed") << "Weg" << false << 0 << 0;
     // Names that would leave "Teams" count as missing folders.
-    QTest::newRow("parent path") << "../Outside" << false << true;
-    QTest::newRow("separator") << "Heim/../Outside" << false << true;
-    QTest::newRow("absolute") << "/tmp" << false << true;
-    QTest::newRow("drive") << "C:Outside" << false << true;
-    QTest::newRow("dot dot") << ".." << false << true;
+    QTest::newRow("parent path") << "../Outside" << false << 0 << 0;
+    QTest::newRow("separator") << "Heim/../Outside" << false << 0 << 0;
+    QTest::newRow("absolute") << "/tmp" << false << 0 << 0;
+    QTest::newRow("drive") << "C:Outside" << false << 0 << 0;
+    QTest::newRow("dot dot") << ".." << false << 0 << 0;
 }
 
 void TestMediaConsole::teamFolderCases()
 {
     QFETCH(QString, name);
-    QFETCH(bool, consoleLogoEmpty);
-    QFETCH(bool, boardLogoKept);
-    Program w([](TestServices &t) {
-        makeTeam(Program::teams(t), QStringLiteral("Heim"), {QStringLiteral("1 A.jpg"), QStringLiteral("B.jpg")});
-        makeTeam(Program::teams(t), QStringLiteral("Ohne"), {QStringLiteral("1 A.jpg"), QStringLiteral("B.jpg")}, false);
-        makeTeam(Program::teams(t), QStringLiteral("Weg"), {QStringLiteral("1 A.jpg")});
+    QFETCH(bool, logoShown);
+    QFETCH(int, players);
+    QFETCH(int, adverts);
+    const QStringList pictures{QStringLiteral("1 A.jpg"), QStringLiteral("B.jpg")};
+    Program w([&pictures](TestServices &t) {
+        const QString teams = Program::teams(t);
+        makeTeam(teams, QStringLiteral("Vorher"), {});
+        writePicture(teams + QStringLiteral("/Vorher/Vorher.bmp"), Qt::yellow);
+        makeTeam(teams, QStringLiteral("Heim"), pictures);
+        makeTeam(teams, QStringLiteral("Gross"), pictures, false);
+        writePicture(teams + QStringLiteral("/Gross/GROSS.BMP"), Qt::red);
+        for (const char *team : {"Ohne", "Leer", "Ordner", "Kaputt", "Weg"})
+            makeTeam(teams, QLatin1String(team), pictures, false);
+        QFile(teams + QStringLiteral("/Leer/Leer.bmp")).open(QIODevice::WriteOnly);
+        QDir().mkpath(teams + QStringLiteral("/Ordner/Ordner.bmp"));
+        QFile damaged(teams + QStringLiteral("/Kaputt/Kaputt.bmp"));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("BM not a bitmap at all");
         // A complete team outside "Teams", which no name may reach.
         makeTeam(t.exeDir, QStringLiteral("Outside"), {QStringLiteral("1 A.jpg")});
     });
-    w.choose(1, QStringLiteral("Heim"));
-    QCOMPARE(w.c().CheckListBox1->count(), 1);
-    const QImage logoBefore = w.c().Image1->picture();
-    const QImage boardBefore = w.b().Image1->picture();
+    w.choose(1, QStringLiteral("Vorher"));
+    QCOMPARE(centre(w.b().Image1->picture()), QColor(Qt::yellow).rgb());
     QDir(Program::teams(w.t) + QStringLiteral("/Weg")).removeRecursively();
 
     w.c().LoadTeamFolder(1, name);
     w.c().media()->finishTeamLoads();
     QCOMPARE(w.c().Settings.Comanda1, name);
     QCOMPARE(w.c().LabelNameCommands1->caption(), name);
-    QCOMPARE(w.c().CheckListBox1->count(), 0);
-    QCOMPARE(w.c().CheckListBox1a->count(), 0);
-    QCOMPARE(w.c().Image1->picture().isNull(), consoleLogoEmpty);
-    if (!consoleLogoEmpty)
-        QCOMPARE(w.c().Image1->picture(), logoBefore);
-    if (boardLogoKept)
-        QCOMPARE(w.b().Image1->picture(), boardBefore);
+    QCOMPARE(w.c().CheckListBox1->count(), players);
+    QCOMPARE(w.c().CheckListBox1a->count(), adverts);
+    const QImage placeholder = w.c().ImageNoLogo->picture();
+    for (const QImage &logo : {w.c().Image1->picture(), w.b().Image1->picture(), w.c().feedHub()->logo(1)}) {
+        if (logoShown)
+            QCOMPARE(centre(logo), QColor(Qt::red).rgb());
+        else
+            QCOMPARE(logo, placeholder);
+    }
     QVERIFY(w.t.prompts.errors().isEmpty());
 }
 
@@ -408,10 +436,38 @@ void TestMediaConsole::sideChangeKeepsPanelsFeedingTheirSide()
     QVERIFY(w.t.prompts.errors().isEmpty());
 }
 
+void TestMediaConsole::bigListsAndVideoToolBarAsDesigned()
+{
+    Program w;
+    QListWidget *pictures = w.c().CheckListBox3JPG;
+    QListWidget *videos = w.c().CheckListBox3AVI;
+    // The caption "BIG" stands between the two fixed lists.
+    QLabel *big = nullptr;
+    for (QLabel *label : w.c().findChildren<QLabel *>())
+        if (label->text() == QLatin1String("BIG") && label->isVisibleTo(&w.c()))
+            big = label;
+    QVERIFY(big);
+    QCOMPARE(big->parentWidget(), pictures->parentWidget());
+    QVERIFY(big->geometry().left() >= pictures->geometry().right());
+    QVERIFY(big->geometry().right() <= videos->geometry().left());
+    QVERIFY(big->geometry().intersects(QRect(0, pictures->y(), 10000, pictures->height())));
+    // The video buttons are picture buttons on the tool bar beside them, named by their tips.
+    auto *bar = w.c().findChild<QToolBar *>(QStringLiteral("ToolBar7"));
+    QVERIFY(bar);
+    QVERIFY(bar->isVisibleTo(&w.c()));
+    for (QToolButton *button : {w.c().bAviOpen, w.c().bAviPlay, w.c().bAviStop}) {
+        QVERIFY(bar->isAncestorOf(button));
+        QVERIFY(!button->icon().isNull());
+        QVERIFY(button->text().isEmpty() || button->toolButtonStyle() == Qt::ToolButtonIconOnly);
+        QVERIFY(bar->rect().contains(button->geometry()));
+    }
+    QCOMPARE(w.c().bAviStop->toolTip(), QStringLiteral("Stopp"));
+}
+
 void TestMediaConsole::videoButtonsFollowTheTable()
 {
     Program w;
-    QPushButton *open = w.c().bAviOpen, *play = w.c().bAviPlay, *stop = w.c().bAviStop;
+    QToolButton *open = w.c().bAviOpen, *play = w.c().bAviPlay, *stop = w.c().bAviStop;
     VideoView *video = w.b().VideoWindow1;
     const auto state = [&] {
         return QString::fromLatin1(open->isEnabled() ? "O" : "-") + QLatin1String(play->isEnabled() ? "P" : "-")

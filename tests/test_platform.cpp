@@ -15,6 +15,7 @@
 #include <QImageWriter>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,6 +158,7 @@ private slots:
     void openChooserOpensWhereAsked();
     void openChooserBuildsAndDestroysAtQuietMoments();
     void openChooserWithoutQuietMoments();
+    void openChooserAddsTheDefaultSuffix();
 
     void tickSourceIncreases();
     void clockUsesTheShortTimeFormat();
@@ -520,6 +522,34 @@ void TestPlatform::openChooserWithoutQuietMoments()
     QVERIFY(used);
     QTRY_VERIFY_WITH_TIMEOUT(used.isNull(), 1000);
     QVERIFY(!stock.hasReadyDialog());
+}
+
+void TestPlatform::openChooserAddsTheDefaultSuffix()
+{
+    // "gong" typed where a wave file is asked for opens "gong.wav"; a name with its own
+    // extension stays as it is.
+    QTemporaryDir dir;
+    const QString wave = writeFile(dir, QStringLiteral("gong.wav"), "RIFF");
+    const QString other = writeFile(dir, QStringLiteral("pfiff.wma"), "x");
+    QVERIFY(!wave.isEmpty() && !other.isEmpty());
+    FileDialogStock stock;
+    const QString filter = QStringLiteral("(*.wav) (*.wav);;(*.wma) (*.wma)");
+    const auto type = [](const QString &name) {
+        return [name](QFileDialog *dialog) {
+            // A name the dialog does not find brings up its "File not found" box: closed,
+            // and the dialog with it, so that the test ends with an empty answer.
+            QTimer::singleShot(500, dialog, [dialog] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                    box->reject();
+                dialog->reject();
+            });
+            typeAndOpen(dialog, name);
+        };
+    };
+    answerFileDialog(type(QStringLiteral("gong")));
+    QCOMPARE(stock.openFileName(nullptr, QString(), dir.path(), filter, QStringLiteral("wav")), wave);
+    answerFileDialog(type(QStringLiteral("pfiff.wma")));
+    QCOMPARE(stock.openFileName(nullptr, QString(), dir.path(), filter, QStringLiteral("wav")), other);
 }
 
 void TestPlatform::tickSourceIncreases()

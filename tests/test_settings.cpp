@@ -550,6 +550,7 @@ private slots:
                                      t.startDir + QLatin1Char('/') + file);
         });
         TFormTablo &b = w.b();
+        b.finishTitleLogo();
         QCOMPARE(!b.ImageTop->isHidden(), logoShown);
         QCOMPARE(!b.Label1->isHidden(), !logoShown);
         if (logoShown) {
@@ -558,6 +559,7 @@ private slots:
         }
         // The logo shows until text mode hides it; a later bad file changes nothing.
         b.ApplyTitleMode(2, QStringLiteral("/no/such/file.png"));
+        b.finishTitleLogo();
         QCOMPARE(!b.ImageTop->isHidden(), logoShown);
         b.ApplyTitleMode(1, QString());
         QVERIFY(b.ImageTop->isHidden());

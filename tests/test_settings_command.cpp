@@ -182,8 +182,19 @@ void TestSettingsCommand::okTakesEveryValue()
     QCOMPARE(f.b().DisplayColors[1], clRed);
     QCOMPARE(f.b().Label1->color(), clRed);
     QCOMPARE(f.b().color(), clNavy);
-    // The team names are only stored: the console's team labels stay.
+    // The team names are only stored, also past the next match command: the console's team
+    // labels stay with their logos and lists until a team is picked or the program starts again.
     QCOMPARE(f.c().LabelNameCommands2->caption(), QStringLiteral("GAST"));
+    f.c().LabelCClick(f.c().LabelC1);
+    QCOMPARE(f.c().LabelC1->caption(), QStringLiteral("1"));
+    QCOMPARE(f.c().LabelNameCommands2->caption(), QStringLiteral("GAST"));
+    QCOMPARE(f.c().Settings.Comanda2, QStringLiteral("Adler"));
+    // A side change exchanges what is shown and what is stored alike.
+    f.c().bSmenaClick();
+    QCOMPARE(f.c().LabelNameCommands1->caption(), QStringLiteral("GAST"));
+    QCOMPARE(f.c().LabelNameCommands2->caption(), QStringLiteral("HEIM"));
+    QCOMPARE(f.c().Settings.Comanda1, QStringLiteral("Adler"));
+    QCOMPARE(f.c().Settings.Comanda2, QStringLiteral("HEIM"));
 }
 
 void TestSettingsCommand::cancelChangesNothingButTheFonts_data()
@@ -259,6 +270,7 @@ void TestSettingsCommand::titleMode()
             d.eTitleFile->setText(picture);
             d.RadioButton2->setChecked(true); // the chooser is cancelled
         }, true);
+        f.b().finishTitleLogo();
         QVERIFY(f.b().ImageTop->isVisible());
     }
     QString file = picture;
@@ -275,6 +287,7 @@ void TestSettingsCommand::titleMode()
         d.eTitleFile->setText(file);
         (mode == 1 ? d.RadioButton1 : d.RadioButton2)->setChecked(true);
     }, true);
+    f.b().finishTitleLogo();
     QCOMPARE(f.c().Settings.TitelType, mode);
     QCOMPARE(f.c().Settings.TitelType2, file);
     QCOMPARE(f.b().Label1->caption(), QStringLiteral("Finale"));

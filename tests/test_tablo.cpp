@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -122,6 +123,7 @@ private slots:
     void fitLabelFontFindsLargestFittingSize();
     void windowRefusesCloseAndReportsActivation();
     void titleLogoFillsTheTitleBar();
+    void titleLogoIsDecodedWithoutHoldingUpTheBoard();
     void scoreAreaStyleDoesNotReachThePoints();
     void opaqueElementsKeepEveryPixel_data();
     void opaqueElementsKeepEveryPixel();
@@ -400,6 +402,55 @@ void TestTablo::titleLogoFillsTheTitleBar()
     QCOMPARE(fromQColor(shot.pixelColor(512, 57)), clRed);  // logo, stretched to 230 x 115
     QCOMPARE(fromQColor(shot.pixelColor(100, 57)), clBlack); // window background beside it
     QCOMPARE(form.Label3->y() + form.PanelBigVideo->y(), 115);
+}
+
+void TestTablo::titleLogoIsDecodedWithoutHoldingUpTheBoard()
+{
+    // A huge logo decodes on a worker: the call returns at once with the title as it was, and
+    // the logo shows when it is ready. Later choices win over loads still running, as if each
+    // had loaded at once.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto picture = [&dir](const char *name, QColor colour, QSize size) {
+        QImage image(size, QImage::Format_Grayscale8);
+        image.fill(colour);
+        const QString path = dir.filePath(QLatin1String(name));
+        if (!image.save(path, "JPEG"))
+            return QString();
+        return path;
+    };
+    const QString big = picture("big.jpg", Qt::white, QSize(3000, 3000));
+    const QString small = picture("small.jpg", Qt::black, QSize(40, 20));
+    QVERIFY(!big.isEmpty() && !small.isEmpty());
+    TFormTablo form;
+    form.setFormBounds(QRect(0, 0, 1024, 768));
+
+    form.ApplyTitleMode(2, big);
+    QVERIFY(form.ImageTop->isHidden());
+    QVERIFY(!form.Label1->isHidden());
+    form.finishTitleLogo();
+    QVERIFY(!form.ImageTop->isHidden());
+    QVERIFY(form.Label1->isHidden());
+    QVERIFY(qGray(form.ImageTop->picture().pixel(0, 0)) > 250);
+    QVERIFY(form.ImageTop->picture().width() <= 1024);
+
+    // The text chosen while a logo loads: the text stays.
+    form.ApplyTitleMode(2, small);
+    form.ApplyTitleMode(1, QString());
+    form.finishTitleLogo();
+    QVERIFY(form.ImageTop->isHidden());
+    QVERIFY(!form.Label1->isHidden());
+
+    // A good logo, then a bad one before the first is there: the good one shows.
+    form.ApplyTitleMode(2, small);
+    form.ApplyTitleMode(2, dir.filePath(QStringLiteral("none.jpg")));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.ImageTop->isHidden(), 5000);
+    QVERIFY(qGray(form.ImageTop->picture().pixel(0, 0)) < 5);
+    // Two good ones: the later shows, whichever is decoded first.
+    form.ApplyTitleMode(2, big);
+    form.ApplyTitleMode(2, small);
+    form.finishTitleLogo();
+    QCOMPARE(form.ImageTop->picture().size(), QSize(40, 20));
 }
 
 void TestTablo::scoreAreaStyleDoesNotReachThePoints()

@@ -28,6 +28,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTimer;
+class QToolBar;
 class QWindow;
 class QToolButton;
 class OvalButton;
@@ -132,7 +133,7 @@ public:
     // still shows, and returns its result on every later call (FormDestroy's included).
     bool saveRunningTextAtEnd();
     void loadTeamNames();
-    // Run-time keys of the point, serve and side-change commands (start-up step 13).
+    // Run-time keys of the point, serve and side-change commands, installed once at start-up.
     void installShortcuts();
     // The four keys that add a point ("1", "2", keypad 1, keypad 2) off while the line editor
     // has the focus, so digits can be typed there; back on when it loses it.
@@ -276,9 +277,11 @@ public:
     OvalButton *OvalButton5 = nullptr;
     QListWidget *CheckListBox3JPG = nullptr;
     QListWidget *CheckListBox3AVI = nullptr;
-    QPushButton *bAviOpen = nullptr;
-    QPushButton *bAviPlay = nullptr;
-    QPushButton *bAviStop = nullptr;
+    QLabel *LabelBIG = nullptr; // caption between the two fixed lists
+    QToolBar *ToolBar7 = nullptr; // the video buttons
+    QToolButton *bAviOpen = nullptr;
+    QToolButton *bAviPlay = nullptr;
+    QToolButton *bAviStop = nullptr;
 
     // ---- not drawn: menus, timers ----
     QMenuBar *MainMenu1 = nullptr;

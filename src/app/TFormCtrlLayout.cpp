@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -391,21 +393,37 @@ void TFormCtrl::createBottomPanel()
     OvalButton3 = listButton("OvalButton3", QStringLiteral("..."), QStringLiteral("Open file... (Ctrl+O)"), 346);
     OvalButton4 = listButton("OvalButton4", QStringLiteral("S"), QStringLiteral("Save as default"), 380);
 
+    // The two fixed lists with the caption "BIG" between them, and the video tool bar.
     CheckListBox3JPG = named(new QListWidget(Panel3), "CheckListBox3JPG");
     DockLayout::setWindowed(CheckListBox3JPG, true);
-    placeFree(CheckListBox3JPG, 4, 30, 176, 88, akLeft | akTop | akBottom);
+    placeFree(CheckListBox3JPG, 4, 30, 160, 88, akLeft | akTop | akBottom);
+    LabelBIG = named(new QLabel(QStringLiteral("BIG"), Panel3), "LabelBIG");
+    LabelBIG->setFont(pixelFont(QStringLiteral("Arial"), 11, true));
+    LabelBIG->setAlignment(Qt::AlignCenter);
+    placeFree(LabelBIG, 164, 30, 30, 88, akLeft | akTop | akBottom);
     CheckListBox3AVI = named(new QListWidget(Panel3), "CheckListBox3AVI");
     DockLayout::setWindowed(CheckListBox3AVI, true);
-    placeFree(CheckListBox3AVI, 184, 30, 160, 88, akLeft | akTop | akBottom);
+    placeFree(CheckListBox3AVI, 194, 30, 150, 88, akLeft | akTop | akBottom);
 
-    const auto videoButton = [this](const char *name, const QString &caption, const QString &tip, int top) {
-        QPushButton *b = pictureButton(Panel3, name, caption, QPixmap());
+    ToolBar7 = named(new QToolBar(Panel3), "ToolBar7");
+    ToolBar7->setOrientation(Qt::Vertical);
+    ToolBar7->setMovable(false);
+    ToolBar7->setFloatable(false);
+    ToolBar7->setIconSize(QSize(16, 16));
+    ToolBar7->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    DockLayout::setWindowed(ToolBar7, true);
+    placeFree(ToolBar7, 348, 30, 62, 88, akLeft | akTop);
+    const auto videoButton = [this](const char *name, QStyle::StandardPixmap picture, const QString &tip) {
+        auto *b = named(new QToolButton(ToolBar7), name);
+        b->setIcon(style()->standardIcon(picture));
         b->setToolTip(tip);
-        DockLayout::setWindowed(b, true);
-        placeFree(b, 348, top, 62, 27);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        ToolBar7->addWidget(b);
         return b;
     };
-    bAviOpen = videoButton("bAviOpen", QStringLiteral("Open"), QStringLiteral("Open videofile"), 30);
-    bAviPlay = videoButton("bAviPlay", QStringLiteral("Play"), QStringLiteral("Play"), 60);
-    bAviStop = videoButton("bAviStop", QStringLiteral("Stop"), QStringLiteral("Stopp"), 90);
+    bAviOpen = videoButton("bAviOpen", QStyle::SP_DialogOpenButton, QStringLiteral("Open videofile"));
+    bAviPlay = videoButton("bAviPlay", QStyle::SP_MediaPlay, QStringLiteral("Play"));
+    bAviStop = videoButton("bAviStop", QStyle::SP_MediaStop, QStringLiteral("Stopp"));
 }

@@ -25,8 +25,8 @@ constexpr TColor kLampOn = clLime;
 
 MatchSession *TFormCtrl::matchSession()
 {
-    // Names chosen since the last command (team choice, settings dialog) reach the match first.
-    Session->setTeamNames(Settings.Comanda1, Settings.Comanda2);
+    // The names reach the match with the team choice (LoadTeamFolder); names typed in the
+    // settings are only stored, for the next start.
     return Session;
 }
 
@@ -217,8 +217,16 @@ void TFormCtrl::showSnapshot(const MatchSnapshot &s)
     // Names, names line, logos and the marker's place change only with the commands that
     // change them: elsewhere the team choice and the settings write them too.
     if (s.name1 != m_shown.name1 || s.name2 != m_shown.name2) {
-        Settings.Comanda1 = s.name1;
-        Settings.Comanda2 = s.name2;
+        // A side change exchanges the stored names, also those the settings stored for the
+        // next start; any other change of a name (a restored match) stores that name.
+        if (s.sidesSwapped != m_shown.sidesSwapped && s.name1 == m_shown.name2 && s.name2 == m_shown.name1) {
+            std::swap(Settings.Comanda1, Settings.Comanda2);
+        } else {
+            if (s.name1 != m_shown.name1)
+                Settings.Comanda1 = s.name1;
+            if (s.name2 != m_shown.name2)
+                Settings.Comanda2 = s.name2;
+        }
         LabelNameCommands1->setCaption(s.name1);
         LabelNameCommands2->setCaption(s.name2);
     }

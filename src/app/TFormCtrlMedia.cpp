@@ -3,10 +3,11 @@
 #include "app/TFormCtrl.h"
 
 #include "display/TFormTablo.h"
+#include "match/MatchSession.h"
 #include "media/MediaController.h"
 #include "toolkit/TPanel.h"
 
-#include <QPushButton>
+#include <QToolButton>
 
 void TFormCtrl::createMedia()
 {
@@ -62,6 +63,9 @@ void TFormCtrl::LoadTeamFolder(int side, const QString &teamName)
 {
     (side == 1 ? Settings.Comanda1 : Settings.Comanda2) = teamName;
     m_media->LoadTeamFolder(side, teamName);
+    // The match shows the names the console shows: this one together with its logo and lists.
+    const MatchSnapshot &shown = Session->snapshot();
+    Session->setTeamNames(side == 1 ? teamName : shown.name1, side == 2 ? teamName : shown.name2);
 }
 
 void TFormCtrl::cbCommand1DropDown() { m_media->cbCommandDropDown(1); }

@@ -9,6 +9,8 @@
 #include "display/TFormTablo.h"
 #include "platform/LineListCodec.h"
 #include "platform/Monitors.h"
+#include "platform/NameOrder.h"
+#include "platform/PictureLoader.h"
 #include "platform/Prompts.h"
 #include "toolkit/TPanel.h"
 
@@ -91,9 +93,35 @@ QString folderPart(const QString &fileName)
     return cut < 0 ? QString() : fileName.left(cut + 1);
 }
 
-const QString kPictureFilter = QStringLiteral(
-    "All (*.bmp *.jpg *.jpeg *.ico *.emf *.wmf);;Bitmaps (*.bmp);;JPEG Image File (*.jpg *.jpeg);;"
-    "Icons (*.ico);;Metafiles (*.emf *.wmf)");
+// The picture chooser offers only what the loader reads here: metafiles, for one, have no
+// image plugin, and a chooser that offers them would pick a logo that never shows.
+QString pictureFilter()
+{
+    const QStringList readable = PictureLoader::readableSuffixes();
+    const auto patterns = [&readable](const QStringList &suffixes) {
+        QStringList out;
+        for (const QString &suffix : suffixes)
+            if (readable.contains(suffix))
+                out.append(QStringLiteral("*.") + suffix);
+        return out.join(u' ');
+    };
+    QStringList all;
+    for (const QString &suffix : readable)
+        all.append(QStringLiteral("*.") + suffix);
+    QStringList choices{QStringLiteral("All (%1)").arg(all.join(u' '))};
+    struct Group
+    {
+        QString label;
+        QStringList suffixes;
+    };
+    const Group groups[] = {{QStringLiteral("Bitmaps"), {QStringLiteral("bmp")}},
+                            {QStringLiteral("JPEG Image File"), {QStringLiteral("jpg"), QStringLiteral("jpeg")}},
+                            {QStringLiteral("Icons"), {QStringLiteral("ico")}}};
+    for (const Group &group : groups)
+        if (const QString found = patterns(group.suffixes); !found.isEmpty())
+            choices.append(QStringLiteral("%1 (%2)").arg(group.label, found));
+    return choices.join(QStringLiteral(";;"));
+}
 constexpr int kNameRole = Qt::UserRole;
 constexpr int kShownNameLength = 256;
 
@@ -418,8 +446,7 @@ void TCfgDialog::loadTeamList()
     QString error;
     if (!LineListCodec::readFile(m_services.paths.inStartDir(QString::fromLatin1(kTeamListFile)), names, error))
         return; // unreadable: the list keeps what it had, without a message
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    NameOrder::sort(names);
     const QSignalBlocker block(ListBox1);
     ListBox1->clear();
     for (const QString &name : names) {
@@ -497,7 +524,7 @@ void TCfgDialog::chooseLogo()
     const QString where = !m_pictureFile.isEmpty()    ? m_services.paths.inStartDir(m_pictureFile)
                           : !m_pictureDir.isEmpty() ? m_pictureDir
                                                     : m_services.paths.startDir();
-    const QString chosen = m_services.prompts->openFileName(this, QString(), where, kPictureFilter);
+    const QString chosen = m_services.prompts->openFileName(this, QString(), where, pictureFilter());
     if (chosen.isEmpty())
         return;
     m_pictureFile = chosen;
@@ -515,7 +542,7 @@ void TCfgDialog::bSoundClick()
         return;
     const QString folder = folderPart(eSound->text());
     const QString where = folder.isEmpty() ? m_services.paths.startDir() : m_services.paths.inStartDir(folder);
-    const QString chosen = m_services.prompts->openFileName(this, QString(), where, kSoundFilter);
+    const QString chosen = m_services.prompts->openFileName(this, QString(), where, kSoundFilter, QStringLiteral("wav"));
     if (!chosen.isEmpty())
         eSound->setText(chosen);
 }

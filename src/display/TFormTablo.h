@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 class Monitors;
 class TabloHost;
 
@@ -18,6 +20,8 @@ class TRunLabel;
 class TShape;
 class VideoView;
 class RepaintPacer;
+struct PictureResult;
+template <typename T> class QFutureWatcher;
 
 // The scoreboard: a borderless window over a whole monitor whose named elements the console
 // writes into. It lays itself out in proportion to its size (FormResize) and cannot be
@@ -48,8 +52,11 @@ public:
     FontSlot fontSlot(int n) const;
     void setFontSlot(int n, const FontSlot &slot);
     // Title mode 1 shows the title text, 2 the logo picture at logoPath (a picture that cannot
-    // be loaded changes nothing); any other mode changes nothing.
+    // be loaded changes nothing); any other mode changes nothing. The logo is decoded on a
+    // worker and shows when it is ready; the title stays as it was until then.
     void ApplyTitleMode(int mode, const QString &logoPath);
+    // Waits for title logos still loading and shows them. For tests and benchmarks.
+    void finishTitleLogo();
 
     // ---- monitor ----
     // Covers the whole monitor of that index; an index beyond the monitors (or below 0) takes
@@ -150,6 +157,7 @@ private:
     TLabel3D *fontSlotLabel(int n) const;
     void coverMonitor(int index);
     void monitorsChanged();
+    void takeTitleLogo(unsigned request);
 
     TColor m_color = clBlack;
     RepaintPacer *m_pacer = nullptr; // video frames follow the running text's steps
@@ -161,4 +169,14 @@ private:
     QString m_placedName;
     int m_placedIndex = 0;
     bool m_destroyed = false;
+    // Title logos being decoded, by the number of the ApplyTitleMode call that asked for them.
+    struct TitleLoad
+    {
+        unsigned request;
+        QFutureWatcher<PictureResult> *watcher;
+    };
+    std::vector<TitleLoad> m_titleLoads;
+    unsigned m_titleRequests = 0;
+    unsigned m_titleTextFrom = 0; // the last call that chose the title text
+    unsigned m_titleShown = 0;    // the call whose logo shows
 };

@@ -3,8 +3,14 @@
 
 #include "controls/TLabel3D.h"
 #include "controls/TRunLabel.h"
+#include "platform/PictureLoader.h"
+#include "toolkit/BackgroundWork.h"
 #include "toolkit/TImage.h"
 #include "toolkit/TPanel.h"
+
+#include <QFutureWatcher>
+
+#include <algorithm>
 
 void TFormTablo::ApplyDisplayColors()
 {
@@ -75,12 +81,48 @@ void TFormTablo::setFontSlot(int n, const FontSlot &slot)
 void TFormTablo::ApplyTitleMode(int mode, const QString &logoPath)
 {
     if (mode == 1) {
+        // A logo still loading from before no longer counts.
+        m_titleTextFrom = ++m_titleRequests;
         ImageTop->hide();
     } else if (mode == 2) {
-        // Decoded no larger than the board: a huge logo neither stalls the start nor hits the
-        // decoder's size limit. A picture that cannot be loaded leaves everything as it was.
-        if (ImageTop->loadFromFile(logoPath, nullptr, size()))
-            ImageTop->show();
+        // Decoded no larger than the board, and on a worker: a huge logo neither stalls the
+        // running text nor hits the decoder's size limit. Until it is there the title stays as
+        // it is; a picture that cannot be loaded leaves it so.
+        const unsigned request = ++m_titleRequests;
+        auto *watcher = new QFutureWatcher<PictureResult>(this);
+        m_titleLoads.push_back({request, watcher});
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, request] { takeTitleLogo(request); });
+        watcher->setFuture(runInBackground([logoPath, bounds = size()] { return PictureLoader::load(logoPath, bounds); }));
     }
     Label1->setVisible(ImageTop->isHidden());
+}
+
+void TFormTablo::takeTitleLogo(unsigned request)
+{
+    const auto found = std::find_if(m_titleLoads.begin(), m_titleLoads.end(),
+                                    [request](const TitleLoad &load) { return load.request == request; });
+    if (found == m_titleLoads.end())
+        return;
+    QFutureWatcher<PictureResult> *watcher = found->watcher;
+    m_titleLoads.erase(found);
+    watcher->disconnect(this);
+    watcher->deleteLater();
+    const PictureResult loaded = watcher->result();
+    // As if each choice had loaded at once, in order: one overtaken by the text, or by a later
+    // logo already shown, is dropped.
+    if (!loaded.ok() || loaded.image.isNull() || request < m_titleTextFrom || request < m_titleShown)
+        return;
+    m_titleShown = request;
+    ImageTop->setPicture(loaded.image);
+    ImageTop->show();
+    Label1->setVisible(false);
+}
+
+void TFormTablo::finishTitleLogo()
+{
+    while (!m_titleLoads.empty()) {
+        const TitleLoad next = m_titleLoads.front();
+        next.watcher->waitForFinished();
+        takeTitleLogo(next.request);
+    }
 }

@@ -152,29 +152,35 @@ void MediaController::LoadTeamFolder(int side, const QString &name)
 {
     const int i = index(side);
     m_teamLoading[i] = false; // a load still running for the side is no longer wanted
+    ++m_teamLoadNumber[i];
     if (m_c.LabelNameCommands[i])
         m_c.LabelNameCommands[i]->setCaption(name);
     fillList(m_c.CheckListBox[i], {});
     fillList(m_c.CheckListBoxA[i], {});
     const QString folder = TeamFolders::teamFolder(m_teamsRoot, name);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        // No logo rather than the previous team's under the new name.
+        showNoLogo(i);
         return;
+    }
     const QString full = QFileInfo(folder).canonicalFilePath();
     m_folder[i] = full;
     if (TImage *logo = m_c.Image[i])
         logo->clearPicture();
 
-    const QString logoPath = QDir(full).filePath(name + QStringLiteral(".bmp"));
     const QSize size = logoDecodeSize(side);
-    m_teamLoad[i] = runInBackground([logoPath, size, full] {
+    m_teamLoad[i] = runInBackground([name, size, full] {
         TeamLoad loaded;
-        loaded.logo = PictureLoader::load(logoPath, size);
-        if (loaded.logo.ok())
-            loaded.listing = TeamFolders::listPictures(full);
+        // The pictures do not depend on the logo: a team without one still shows them.
+        loaded.listing = TeamFolders::listPictures(full);
+        const QString logoPath = TeamFolders::findLogo(full, name);
+        loaded.logo = PictureLoader::load(logoPath.isEmpty() ? QDir(full).filePath(name + QStringLiteral(".bmp"))
+                                                             : logoPath,
+                                          size);
         return loaded;
     });
     m_teamLoading[i] = true;
-    const unsigned number = ++m_teamLoadNumber[i];
+    const unsigned number = m_teamLoadNumber[i];
     auto *watcher = new QFutureWatcher<TeamLoad>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, i, watcher, number] {
         watcher->deleteLater();
@@ -194,6 +200,16 @@ void MediaController::finishTeamLoads()
     }
 }
 
+void MediaController::showNoLogo(int i)
+{
+    const QImage none = m_c.ImageNoLogo ? m_c.ImageNoLogo->picture() : QImage();
+    if (TImage *logo = m_c.Image[i])
+        logo->setPicture(none);
+    // The feed follows the scoreboard's logo, so it shows no other team's either.
+    if (m_b.Image[i])
+        m_b.Image[i]->setPicture(none);
+}
+
 void MediaController::showTeamLoad(int i)
 {
     if (!std::exchange(m_teamLoading[i], false))
@@ -205,6 +221,8 @@ void MediaController::showTeamLoad(int i)
             logo->setPicture(loaded.logo.image);
         if (m_b.Image[i])
             m_b.Image[i]->setPicture(loaded.logo.image);
+    } else {
+        showNoLogo(i);
     }
     const TeamFolders::TeamPictures pictures = TeamFolders::classifyPictures(loaded.listing);
     fillList(m_c.CheckListBox[i], pictures.players);

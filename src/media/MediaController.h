@@ -41,8 +41,10 @@ public:
     // console logos. A missing "Teams" folder leaves the drop-downs empty.
     void ListTeamNames();
     // A team's logo onto both windows and its pictures into the side's lists (side 1 or 2).
-    // Silent on failure: a missing folder keeps the logos, a missing logo clears the console's
-    // one; the lists are empty in both cases. The name label shows the name in every case.
+    // Silent on failure: a team whose logo cannot be shown (no folder, no logo, a damaged or
+    // unreadable one) shows the placeholder on both windows, never the previous team's logo;
+    // its pictures are listed all the same (none without a folder). The name label shows the
+    // name in every case.
     // The name, the emptied lists and the cleared console logo show at once; the logo is read
     // and the folder listed off the user-interface thread (a logo takes milliseconds to decode,
     // which would stall the running text), and both come when ready. A newer choice for the
@@ -81,9 +83,10 @@ private:
     struct TeamLoad
     {
         PictureResult logo;
-        QStringList listing; // only when the logo could be read
+        QStringList listing;
     };
     void showTeamLoad(int i);
+    void showNoLogo(int i);
 
     // The scoreboard's elements, each watched: the scoreboard goes first at the end, while a
     // logo still loading or a clip failing may report to the console after it.

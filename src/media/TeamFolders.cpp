@@ -1,9 +1,12 @@
 #include "media/TeamFolders.h"
 
 #include "platform/AppPaths.h"
+#include "platform/NameOrder.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace TeamFolders {
 
@@ -27,11 +30,12 @@ QStringList listTeamNames(const QString &root)
     if (!dir.exists())
         return {};
     QStringList names;
-    const QStringList all =
-        dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    const QStringList all = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    // A name with a separator or a drive colon would never open: it is not offered.
     for (const QString &name : all)
-        if (!name.contains(u'.'))
+        if (!name.contains(u'.') && isSafeTeamName(name))
             names.append(name);
+    NameOrder::sort(names);
     return names;
 }
 
@@ -60,7 +64,23 @@ QStringList listPictures(const QString &folder)
 {
     QDir dir(folder);
     // Name filters ignore case, as the listing always did: "Foto.JPG" counts.
-    return dir.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    QStringList pictures = dir.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Unsorted);
+    NameOrder::sort(pictures);
+    return pictures;
+}
+
+QString findLogo(const QString &folder, const QString &name)
+{
+    const QString wanted = name + QStringLiteral(".bmp");
+    const QDir dir(folder);
+    if (QFileInfo(dir.filePath(wanted)).isFile())
+        return dir.filePath(wanted);
+    QStringList files = dir.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
+    std::sort(files.begin(), files.end()); // the same choice on every listing
+    for (const QString &file : files)
+        if (file.compare(wanted, Qt::CaseInsensitive) == 0)
+            return dir.filePath(file);
+    return QString();
 }
 
 TeamPictures classifyPictures(const QStringList &fileNames)

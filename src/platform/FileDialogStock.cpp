@@ -146,7 +146,7 @@ void FileDialogStock::retire(QFileDialog *used)
 }
 
 QString FileDialogStock::openFileName(QWidget *parent, const QString &caption, const QString &directory,
-                                      const QString &filter)
+                                      const QString &filter, const QString &defaultSuffix)
 {
     // From here the parent owns it as well (and may destroy it while it shows): only a
     // guarded pointer is kept.
@@ -158,6 +158,7 @@ QString FileDialogStock::openFileName(QWidget *parent, const QString &caption, c
         dialog->setWindowTitle(caption);
     if (!filter.isEmpty())
         dialog->setNameFilter(filter);
+    dialog->setDefaultSuffix(defaultSuffix);
     const QString folder = folderOf(directory);
     if (!folder.isEmpty())
         dialog->setDirectory(folder);

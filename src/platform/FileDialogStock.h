@@ -37,9 +37,10 @@ public:
     void setQuietMoment(QuietMoment quietMoment);
 
     // The static chooser's behaviour: an existing file only; `directory` may also name a file,
-    // which then stands selected. Empty when cancelled.
+    // which then stands selected. A name typed without an extension gets `defaultSuffix`.
+    // Empty when cancelled.
     QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
-                         const QString &filter);
+                         const QString &filter, const QString &defaultSuffix = QString());
 
     // Whether a fresh dialog waits, and whether it is fully prepared (its native window and its
     // list of completions made).

@@ -22,6 +22,9 @@ QByteArray formatForSuffix(const QString &path)
     return suffix.toLatin1();
 }
 
+// The extensions that formatForSuffix maps onto another format's name.
+const char *const kAliases[][2] = {{"jpg", "jpeg"}, {"jpe", "jpeg"}, {"dib", "bmp"}};
+
 PictureResult failure(const QString &path, const QString &reason)
 {
     PictureResult result;
@@ -170,4 +173,18 @@ PictureResult PictureLoader::load(const QString &path, QSize boundingSize, Qt::A
     if (result.image.isNull())
         return failure(path, reader.errorString());
     return result;
+}
+
+QStringList PictureLoader::readableSuffixes()
+{
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    QStringList suffixes;
+    for (const QByteArray &format : formats)
+        suffixes.append(QString::fromLatin1(format).toLower());
+    for (const auto &alias : kAliases)
+        if (formats.contains(QByteArray(alias[1])))
+            suffixes.append(QString::fromLatin1(alias[0]));
+    suffixes.sort();
+    suffixes.removeDuplicates();
+    return suffixes;
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 // A picture read from a file, or the reason it could not be read.
 struct PictureResult
@@ -25,4 +26,7 @@ public:
     // Decodes only the centred part of the picture that a box of `visibleSize` can show when
     // it draws the picture centred at its natural size: what lies outside is never seen.
     static PictureResult loadCentred(const QString &path, QSize visibleSize);
+    // The file extensions (lower case, without the dot) of the pictures this loader reads,
+    // sorted: what a picture chooser may offer.
+    static QStringList readableSuffixes();
 };

@@ -42,10 +42,10 @@ void QtPrompts::error(QWidget *parent, const QString &message)
 }
 
 QString QtPrompts::openFileName(QWidget *parent, const QString &caption, const QString &directory,
-                                const QString &filter)
+                                const QString &filter, const QString &defaultSuffix)
 {
     // Only existing files, and the working directory stays as it is.
-    return m_openDialogs.openFileName(parent, caption, directory, filter);
+    return m_openDialogs.openFileName(parent, caption, directory, filter, defaultSuffix);
 }
 
 bool QtPrompts::chooseColor(QWidget *parent, TColor &color)

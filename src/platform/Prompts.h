@@ -32,9 +32,10 @@ public:
     // The standard error box with the system's message.
     virtual void error(QWidget *parent, const QString &message) = 0;
 
-    // File-open chooser limited to existing files; an empty result means cancelled.
+    // File-open chooser limited to existing files; an empty result means cancelled. A name
+    // typed without an extension gets `defaultSuffix` (when given) before it is looked for.
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
-                                 const QString &filter) = 0;
+                                 const QString &filter, const QString &defaultSuffix = QString()) = 0;
 
     // Colour chooser opening on `color`; on OK the picked colour is written back and the
     // answer is true.
@@ -67,7 +68,7 @@ public:
     bool askYesNo(QWidget *parent, const QString &caption, const QString &text) override;
     void error(QWidget *parent, const QString &message) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
-                         const QString &filter) override;
+                         const QString &filter, const QString &defaultSuffix = QString()) override;
     bool chooseColor(QWidget *parent, TColor &color) override;
     bool chooseFont(QWidget *parent, FontChoice &choice) override;
     SaveFailure saveFailed(QWidget *parent, const QString &message) override;

@@ -29,9 +29,9 @@ void FakePrompts::error(QWidget *parent, const QString &message)
 }
 
 QString FakePrompts::openFileName(QWidget *parent, const QString &caption, const QString &directory,
-                                  const QString &filter)
+                                  const QString &filter, const QString &defaultSuffix)
 {
-    fileRequests.append({parent, caption, directory, filter});
+    fileRequests.append({parent, caption, directory, filter, defaultSuffix});
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
@@ -64,7 +64,7 @@ Prompts::SaveFailure FakePrompts::saveFailed(QWidget *parent, const QString &mes
 QString FakePrompts::saveFileName(QWidget *parent, const QString &caption, const QString &directory,
                                   const QString &filter)
 {
-    saveFileRequests.append({parent, caption, directory, filter});
+    saveFileRequests.append({parent, caption, directory, filter, QString()});
     return saveFileNames.isEmpty() ? QString() : saveFileNames.takeFirst();
 }
 
