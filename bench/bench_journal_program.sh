@@ -9,7 +9,8 @@
 #   bench/bench_journal_program.sh <path of the built Brantelo> [another Brantelo ...]
 #
 # Several programs (for example one built before a change and one after) are measured one
-# after the other, each with and without the delay. Builds nothing. Needs xvfb-run, openbox,
+# after the other, each with and without the delay. BENCH_DELAYS="0 traced 50" adds a run
+# under strace without a delay (what the tracer alone costs). Builds nothing. Needs xvfb-run, openbox,
 # xdotool and strace (scripts/install-deps.sh installs them).
 set -euo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/../scripts/start-openbox.sh"
@@ -20,12 +21,13 @@ if [[ "${1:-}" == --inner ]]; then
     cd "$BENCH_DIR"
     start_openbox
     trace="$BENCH_DIR/paint.log"
-    run=(env BRANTELO_PAINT_TRACE="$trace" "$exe")
+    run=(env BRANTELO_PAINT_TRACE="$trace" BRANTELO_PAINT_TRACE_BUSY_MS=2 "$exe")
     if [[ "$delay" != 0 ]]; then
         # Only the two syncs stop the program for strace (seccomp filter); every other system
-        # call runs untraced, so the tracer itself adds no gaps.
-        run=(strace -f -qq -o /dev/null --seccomp-bpf -e trace=fdatasync,fsync
-             -e "inject=fdatasync:delay_exit=${delay}000" -e "inject=fsync:delay_exit=${delay}000" "${run[@]}")
+        # call runs untraced. "traced" traces them without a delay: what strace alone costs.
+        inject=()
+        [[ "$delay" != traced ]] && inject=(-e "inject=fdatasync:delay_exit=${delay}000" -e "inject=fsync:delay_exit=${delay}000")
+        run=(strace -f -qq -o "$BENCH_DIR/strace.log" --seccomp-bpf -e trace=fdatasync,fsync "${inject[@]}" "${run[@]}")
     fi
     "${run[@]}" >"$BENCH_DIR/program.log" 2>&1 &
     pid=$!
@@ -68,7 +70,14 @@ if [[ "${1:-}" == --inner ]]; then
     journal=$(find "$BENCH_DIR/data" -name Spiel.journal | head -n 1)
     entries=$(( $(wc -l <"${journal:-/dev/null}") - 1 ))
     awk '$1 == "paint" { print $2 }' "$trace" >"$BENCH_DIR/paints"
-    python3 - "$BENCH_DIR/paints" "${t0}000" "${t1}000" "$delay" "$entries" <<'PY'
+    if [[ -s "$BENCH_DIR/strace.log" ]]; then
+        # The first line's process is the program's main (user-interface) thread.
+        main=$(awk 'NR == 1 { print $1 }' "$BENCH_DIR/strace.log")
+        echo "syncs by thread (the first is the user-interface thread $main):" \
+            $(awk '{ n[$1]++ } END { for (t in n) print t ":" n[t] }' "$BENCH_DIR/strace.log")
+    fi
+    grep '^busy ' "$trace" >"$BENCH_DIR/busy" || true
+    python3 - "$BENCH_DIR/paints" "${t0}000" "${t1}000" "$delay" "$entries" "$BENCH_DIR/busy" <<'PY'
 import sys, time
 paints = [int(x) for x in open(sys.argv[1])]
 offset = time.time_ns() - time.monotonic_ns()  # the trace's clock is CLOCK_MONOTONIC
@@ -79,6 +88,11 @@ if not gaps:
     print("no paints of the running text were logged"); sys.exit(1)
 print(f"sync delay {sys.argv[4]:>3} ms | paints {len(paints):5d} | gaps over 20 ms {sum(g > 20 for g in gaps):3d} "
       f"| largest gap {max(gaps):6.1f} ms | journal entries {sys.argv[5]}")
+# The point commands themselves: the longest key event on the user-interface thread (events
+# under 2 ms are not logged). A gap the machine's load makes shows here as a slow paint instead.
+keys = [float(l.split()[2]) for l in open(sys.argv[6])
+        if lo <= int(l.split()[1]) <= hi and any(k in l for k in (":KeyPress", ":Shortcut", ":KeyRelease"))]
+print(f"    key events over 2 ms: {len(keys)}, longest {max(keys, default=0):.1f} ms")
 PY
     exit 0
 fi
@@ -90,7 +104,7 @@ fi
 for exe in "$@"; do
     exe=$(readlink -f "$exe")
     echo "$exe"
-    for delay in 0 50; do
+    for delay in ${BENCH_DELAYS:-0 50}; do
         BENCH_DIR=$(mktemp -d)
         printf '%s\r\n' \
             'Grüße aus Köln – Bäckerei Müller – Autohaus Brenner – Stadtwerke Nordhausen' \
