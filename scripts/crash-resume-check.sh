@@ -13,7 +13,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home" "$work/data" "$work/run"
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/home" QT_QPA_PLATFORM=xcb
-journal="$work/data/Brantelo/Spiel.journal"
+# The hall folder's own journal: <data>/Brantelo/Hallen/<hash of the folder>/Spiel.journal.
+hall_journal() { find "$work/data/Brantelo/Hallen" -name Spiel.journal 2>/dev/null; }
 
 start_openbox
 cd "$work/run"
@@ -58,6 +59,8 @@ kill "$pid" 2>/dev/null && echo "still running after Game Over" && exit 1
 wait "$pid" 2>/dev/null || true
 kill "$wm" 2>/dev/null || true
 
+journal=$(hall_journal)
+[ "$(echo "$journal" | wc -l)" = 1 ] && [ -f "$journal" ] || { echo "not one journal for the hall folder: $journal"; exit 1; }
 last_state=$(tail -n 2 "$journal" | head -n 1)
 echo "last command: $last_state"
 case "$answer" in

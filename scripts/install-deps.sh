@@ -11,7 +11,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
   fonts-liberation2 fontconfig
   libbenchmark-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool strace
   openbox x11-utils x11-apps imagemagick python3
   qt6-httpserver-dev qt6-websockets-dev chromium
 )

@@ -10,6 +10,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+#include <semaphore>
+#include <unistd.h>
+
 namespace {
 
 // Runs a script of one-letter commands:
@@ -135,20 +140,24 @@ private slots:
             writeFile(journalFile(dir), lines.join('\n'));
         }
 
-        MatchSession resumed;
-        resumed.setJournalFolder(dir.path());
-        resumed.setTeamNames(QStringLiteral("other"), QStringLiteral("names"));
-        const MatchJournal::Found found = resumed.findLastJournal();
-        QCOMPARE(found.kind, MatchJournal::Found::Unfinished);
-        QCOMPARE(found.cutLineSkipped, tamper == "cut");
+        MatchSnapshot later;
         QString problem;
-        QVERIFY2(resumed.resume(found, &problem), qPrintable(problem));
-        QCOMPARE(resumed.skippedEntries(), tamper == "unknown" ? 1 : 0);
-        QCOMPARE(difference(resumed.snapshot(), live), QString());
+        {
+            MatchSession resumed;
+            resumed.setJournalFolder(dir.path());
+            resumed.setTeamNames(QStringLiteral("other"), QStringLiteral("names"));
+            const MatchJournal::Found found = resumed.findLastJournal();
+            QCOMPARE(found.kind, MatchJournal::Found::Unfinished);
+            QCOMPARE(found.cutLineSkipped, tamper == "cut");
+            QVERIFY2(resumed.resume(found, &problem), qPrintable(problem));
+            QVERIFY(problem.isEmpty());
+            QCOMPARE(resumed.skippedEntries(), tamper == "unknown" ? 1 : 0);
+            QCOMPARE(difference(resumed.snapshot(), live), QString());
 
-        // The journal goes on where it stopped (a cut line cut off), and it replays again.
-        play(resumed, QStringLiteral("bx"));
-        const MatchSnapshot later = resumed.snapshot();
+            // The journal goes on where it stopped (a cut line cut off), and it replays again.
+            play(resumed, QStringLiteral("bx"));
+            later = resumed.snapshot();
+        }
         MatchSession third;
         third.setJournalFolder(dir.path());
         QVERIFY2(third.resume(third.findLastJournal(), &problem), qPrintable(problem));
@@ -168,9 +177,9 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("problem");
         QTest::newRow("points -5") << header() + entry("point", -5, 0) << "Zeile 2: unmöglicher Wert: Punkte -5";
-        QTest::newRow("set 99") << header() + entry("set", 0, 99) << "Zeile 2: unmöglicher Wert: Satz 99";
+        QTest::newRow("set -1") << header() + entry("set", 0, -1) << "Zeile 2: unmöglicher Wert: Satz -1";
         QTest::newRow("a state the commands cannot give")
-            << header() + entry("point", 1, 0) + entry("point", 7, 0) << "Zeile 3 passt nicht zu den Befehlen davor";
+            << header() + entry("point", 7, 0) << "Zeile 2 passt nicht zu den Befehlen davor";
         QTest::newRow("state missing") << header() + QByteArray("{\"c\":\"serve\"}\n") << "Zeile 2: Punkte fehlen";
         QTest::newRow("undo with nothing to take back")
             << header() + entry("undo", 0, 0) << "Zeile 2: nichts zurückzunehmen";
@@ -189,6 +198,73 @@ private slots:
         QTEST(problem, "problem");
         QCOMPARE(difference(m.snapshot(), MatchSnapshot()), QString());
         QVERIFY(!m.canUndo());
+    }
+
+    // An entry the check refuses after good ones: the match comes back up to the last good
+    // entry, the whole journal is kept aside, and the journal goes on from there.
+    void goodEntriesBeforeABadOneAreRestored_data()
+    {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("impossible value") << entry("point", -5, 0) << "Zeile 4: unmöglicher Wert: Punkte -5";
+        QTest::newRow("a state the commands cannot give") << entry("point", 7, 0)
+                                                          << "Zeile 4 passt nicht zu den Befehlen davor";
+        QTest::newRow("undo with nothing to take back") << entry("undo", 1, 0) + entry("undo", 0, 0) + entry("undo", 0, 0)
+                                                        << "Zeile 6: nichts zurückzunehmen";
+    }
+    void goodEntriesBeforeABadOneAreRestored()
+    {
+        QFETCH(QByteArray, bad);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QByteArray good = header() + entry("point", 1, 0) + entry("point", 2, 0);
+        const bool undoRow = bad.startsWith("{\"c\":\"undo");
+        writeFile(journalFile(dir), good + bad + entry("point", 3, 0));
+        const int restored = undoRow ? 0 : 2;
+        {
+            MatchSession m;
+            m.setJournalFolder(dir.path());
+            QString said;
+            QVERIFY(m.resume(m.findLastJournal(), &said));
+            QCOMPARE(said, problem);
+            QCOMPARE(m.snapshot().state.Score1, restored);
+            QVERIFY(m.canUndo() || m.canRedo()); // the history came back too
+            m.point(3, true);
+        }
+        // The whole journal, bad entry and all, was copied aside before it was cut.
+        const QStringList aside = QDir(dir.path()).entryList({"Spiel-*.journal"});
+        QCOMPARE(aside.size(), 1);
+        QFile copy(dir.filePath(aside.first()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), good + bad + entry("point", 3, 0));
+        // The journal goes on after the good entries and replays whole.
+        MatchSession again;
+        again.setJournalFolder(dir.path());
+        QString said;
+        QVERIFY(again.resume(again.findLastJournal(), &said));
+        QCOMPARE(said, QString());
+        QCOMPARE(again.snapshot().state.Score1, restored);
+        QCOMPARE(again.snapshot().state.Score2, 1);
+    }
+
+    // The highest set number comes from the settings: every set number it allows replays.
+    void highSetNumbersReplay()
+    {
+        QTemporaryDir dir;
+        {
+            MatchSession m;
+            m.setJournalFolder(dir.path());
+            for (int i = 0; i < 10; ++i)
+                m.nextSet(12);
+            m.point(1, true);
+        }
+        MatchSession resumed;
+        resumed.setJournalFolder(dir.path());
+        QString problem;
+        QVERIFY2(resumed.resume(resumed.findLastJournal(), &problem), qPrintable(problem));
+        QCOMPARE(problem, QString());
+        QCOMPARE(resumed.snapshot().state.SetNumber, 10);
+        QCOMPARE(resumed.snapshot().state.Score1, 1);
     }
 
     void unreadableFilesAreNoJournal_data()
@@ -252,39 +328,132 @@ private slots:
     void noCommandWritesNoJournal()
     {
         QTemporaryDir dir;
-        MatchSession m;
-        m.setJournalFolder(dir.path());
-        m.setTeamNames(QStringLiteral("A"), QStringLiteral("B"));
-        m.setClockText(QStringLiteral("12:00"));
-        m.finish();
-        QVERIFY(QDir(dir.path()).isEmpty());
+        {
+            MatchSession m;
+            m.setJournalFolder(dir.path());
+            m.setTeamNames(QStringLiteral("A"), QStringLiteral("B"));
+            m.setClockText(QStringLiteral("12:00"));
+            m.finish();
+            QVERIFY(!QFile::exists(journalFile(dir)));
+        }
+        QVERIFY(QDir(dir.path()).isEmpty()); // the lock went with the session
     }
 
-    void everyEntryIsOnDiskWhenTheCommandReturns()
+    void everyEntryIsOnDiskOnceTheWriterDrained()
     {
         QTemporaryDir dir;
         MatchSession m;
         m.setJournalFolder(dir.path());
         for (int i = 1; i <= 3; ++i) {
             m.point(3, true);
-            // Another reader sees the entry at once: nothing waits in a buffer.
+            m.flushJournal();
+            // Another reader sees the entry: nothing waits in a buffer.
             const MatchJournal::Found found = MatchJournal(dir.path()).read();
             QCOMPARE(found.entries.size(), i);
         }
     }
 
+    // A disk whose sync does not come back: commands, undo and redo still return at once, and
+    // once the disk answers, every command is in the journal, in order, and replays exactly.
+    void aStalledDiskHoldsUpNoCommand()
+    {
+        QTemporaryDir dir;
+        std::counting_semaphore<1000> syncing(0);
+        std::counting_semaphore<1000> release(0);
+        MatchSnapshot live;
+        {
+            MatchSession m;
+            m.setJournalFolder(dir.path());
+            m.journal()->setSync([&](int fd) {
+                syncing.release();
+                release.acquire();
+                return ::fdatasync(fd) == 0;
+            });
+            m.setTeamNames(QStringLiteral("HEIM"), QStringLiteral("GAST"));
+            m.point(1, true);
+            QVERIFY(syncing.try_acquire_for(std::chrono::seconds(10))); // the writer is stuck in the sync
+            play(m, QStringLiteral("abxuuyybbbsw"));
+            live = m.snapshot();
+            QCOMPARE(live.state.Sets1 + live.state.Sets2, 1);
+            release.release(1000); // the disk answers; the session's end writes what it holds
+        }
+        MatchSession resumed;
+        resumed.setJournalFolder(dir.path());
+        const MatchJournal::Found found = resumed.findLastJournal();
+        QCOMPARE(found.entries.size(), 13);
+        QString problem;
+        QVERIFY2(resumed.resume(found, &problem), qPrintable(problem));
+        QCOMPARE(difference(resumed.snapshot(), live), QString());
+    }
+
+    // One journal per hall folder, and never two copies on one journal.
+    void eachHallHasItsJournal()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("hall1"))));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("hall2"))));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("hall1")), dir.filePath(QStringLiteral("link1"))));
+        const QString folder1 = MatchJournal::folderForHall(data, dir.filePath(QStringLiteral("hall1")));
+        const QString folder2 = MatchJournal::folderForHall(data, dir.filePath(QStringLiteral("hall2")));
+        QVERIFY(folder1 != folder2);
+        QCOMPARE(MatchJournal::folderForHall(data, dir.filePath(QStringLiteral("link1"))), folder1);
+        QVERIFY(folder1.startsWith(data + QStringLiteral("/Hallen/")));
+
+        // The one journal of earlier versions goes to the first hall that starts.
+        QVERIFY(QDir().mkpath(data));
+        writeFile(data + QStringLiteral("/Spiel.journal"), header() + entry("point", 1, 0));
+        QVERIFY(MatchJournal::adoptSharedJournal(data, dir.filePath(QStringLiteral("hall1"))));
+        QVERIFY(!MatchJournal::adoptSharedJournal(data, dir.filePath(QStringLiteral("hall2"))));
+        QCOMPARE(MatchJournal(folder1).read().entries.size(), 1);
+        QCOMPARE(MatchJournal(folder2).read().kind, MatchJournal::Found::None);
+
+        MatchSession hall1;
+        hall1.setJournalFolder(folder1);
+        QVERIFY(hall1.resume(hall1.findLastJournal(), nullptr));
+        play(hall1, QStringLiteral("aaaa"));
+        MatchSession hall2;
+        hall2.setJournalFolder(folder2);
+        QCOMPARE(hall2.findLastJournal().kind, MatchJournal::Found::None);
+        play(hall2, QStringLiteral("bb"));
+
+        // A second copy on the first hall's journal: the live match is not offered, not moved
+        // aside, not written to; the operator is told.
+        MatchSession intruder;
+        intruder.setJournalFolder(folder1);
+        QSignalSpy failed(&intruder, &MatchSession::journalFailed);
+        QCOMPARE(intruder.findLastJournal().kind, MatchJournal::Found::None);
+        intruder.keepLastJournalAside();
+        play(intruder, QStringLiteral("bbb"));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(failed.first().first().toString().contains(QStringLiteral("andere laufende Kopie")));
+        hall1.flushJournal();
+        hall2.flushJournal();
+        const MatchJournal::Found one = MatchJournal(folder1).read();
+        QCOMPARE(one.kind, MatchJournal::Found::Unfinished);
+        QCOMPARE(one.entries.size(), 5);
+        QCOMPARE(MatchJournal(folder2).read().entries.size(), 2);
+        QVERIFY(QDir(folder1).entryList({"Spiel-*.journal"}).isEmpty());
+    }
+
     void unwritableJournalLetsTheMatchGoOn_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("folder cannot be made") << "folder";
-        QTest::newRow("disk full") << "full";
+        QTest::addColumn<QString>("message"); // empty: any
+        const QString full = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        QTest::newRow("folder cannot be made") << "folder" << QString();
+        QTest::newRow("disk full") << "full" << full;
+        QTest::newRow("disk full at the sync") << "sync" << full;
     }
     void unwritableJournalLetsTheMatchGoOn()
     {
         QFETCH(QString, how);
+        QFETCH(QString, message);
         QTemporaryDir dir;
         QString folder = dir.filePath(QStringLiteral("data"));
-        if (how == "folder") {
+        if (how == "sync") {
+            folder = dir.path(); // a good folder on a disk whose sync fails
+        } else if (how == "folder") {
             writeFile(folder, "a file where the folder should be"); // (tests run as root: modes do not stop it)
         } else {
             QVERIFY(QDir().mkpath(folder));
@@ -294,11 +463,26 @@ private slots:
         }
         MatchSession m;
         m.setJournalFolder(folder);
+        if (how == "sync") {
+            m.journal()->setSync([](int) {
+                errno = ENOSPC;
+                return false;
+            });
+        }
         QSignalSpy failed(&m, &MatchSession::journalFailed);
         play(m, QStringLiteral("aabbu"));
+        // Reported from the writer, once, on the session's thread.
+        m.flushJournal();
+        QTRY_COMPARE(failed.size(), 1);
+        play(m, QStringLiteral("a"));
+        m.flushJournal();
+        QCoreApplication::processEvents();
         QCOMPARE(failed.size(), 1);
-        QVERIFY(!failed.first().first().toString().isEmpty());
-        QCOMPARE(m.snapshot().state.Score1, 2);
+        const QString said = failed.first().first().toString();
+        QVERIFY(!said.isEmpty());
+        if (!message.isEmpty())
+            QCOMPARE(said, message);
+        QCOMPARE(m.snapshot().state.Score1, 3);
         QCOMPARE(m.snapshot().state.Score2, 1);
     }
 

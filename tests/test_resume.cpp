@@ -88,6 +88,7 @@ private slots:
             QVERIFY(first.c().Match.TimeoutActive);
             QTest::qWait(1);
             before = shown(first);
+            first.c().Session->flushJournal();
             QFile f(journalIn(first.t.dataDir));
             QVERIFY(f.open(QIODevice::ReadOnly));
             crashed = f.readAll(); // as the disk holds it when the power goes
@@ -171,6 +172,7 @@ private slots:
         QCOMPARE(w.b().Label5->caption(), QStringLiteral(":"));
         // The new match has a journal of its own.
         w.c().N111->trigger();
+        w.c().Session->flushJournal();
         QCOMPARE(MatchJournal(w.t.dataDir).read().entries.size(), 1);
     }
 
@@ -184,9 +186,47 @@ private slots:
         for (int i = 0; i < 3; ++i)
             w.c().N211->trigger();
         w.c().mUndo->trigger();
+        // The writer reports it; the console shows it once.
+        w.c().Session->flushJournal();
+        QTRY_COMPARE(w.t.prompts.errors().size(), 1);
+        w.c().N211->trigger();
+        w.c().Session->flushJournal();
+        QCoreApplication::processEvents();
         QCOMPARE(w.t.prompts.errors().size(), 1);
         QVERIFY(w.t.prompts.errors().first().startsWith(QStringLiteral("Das Spielprotokoll kann nicht geschrieben werden")));
-        QCOMPARE(w.b().Label5R->caption(), QStringLiteral("2"));
+        QCOMPARE(w.b().Label5R->caption(), QStringLiteral("3"));
+    }
+
+    // Written with a high "MaxSet", refused at a later entry: the match comes back as far as
+    // the journal is good, and the operator is told where it stopped.
+    void journalGoodUpToAnEntryIsRestoredThatFar()
+    {
+        QByteArray written;
+        {
+            ConsoleWindows first;
+            first.c().Settings.MaxSet = 12; // as read from a settings file
+            for (int i = 0; i < 10; ++i)
+                first.c().Periode1->trigger();
+            first.c().N111->trigger();
+            first.c().Session->flushJournal();
+            QFile f(journalIn(first.t.dataDir));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            written = f.readAll();
+        }
+        QVERIFY(written.contains("\"set\":10"));
+        ConsoleWindows second([&](TestServices &t) {
+            QVERIFY(QDir().mkpath(t.dataDir));
+            QFile f(journalIn(t.dataDir));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            // Beyond the last entry, one that cannot be true.
+            f.write(written + written.split('\n').at(1) + '\n');
+            t.prompts.yesNoAnswers = {true};
+        });
+        QCOMPARE(second.c().LabelTaym->caption(), QStringLiteral("10"));
+        QCOMPARE(second.c().LabelC1->caption(), QStringLiteral("1"));
+        QCOMPARE(second.t.prompts.errors().size(), 1);
+        QVERIFY2(second.t.prompts.errors().first().contains(QStringLiteral("Zeile 13 passt nicht")),
+                 qPrintable(second.t.prompts.errors().first()));
     }
 };
 

@@ -112,6 +112,13 @@ void TFormCtrl::resumeLastMatch()
         putAside(problem);
         return;
     }
+    if (!problem.isEmpty()) {
+        m_services.prompts->error(
+            this, QStringLiteral("Das Spielprotokoll des letzten Spiels ist nur bis zu einer Stelle verwendbar: %1.\n"
+                                 "Der Spielstand bis dahin wurde wiederhergestellt; das ganze Protokoll wurde als "
+                                 "Kopie beiseitegelegt.")
+                      .arg(problem));
+    }
     // A countdown that was running is over by now: the clock shows the time of day.
     if (Match.TimeoutActive)
         Session->countdownEnded();

@@ -3,6 +3,7 @@
 #include "app/HallFolder.h"
 #include "app/SingleInstance.h"
 #include "display/TFormTablo.h"
+#include "match/MatchJournal.h"
 #include "platform/AppPaths.h"
 #include "platform/HelpViewer.h"
 #ifdef Q_OS_WIN
@@ -82,8 +83,11 @@ int main(int argc, char **argv)
     if (!hallFolderError.isEmpty())
         prompts.error(nullptr, hallFolderError);
     services.video = &video;
-    // The match journal, so that a crash or a power cut never loses the match.
-    services.journalFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // The match journal, so that a crash or a power cut never loses the match: one per hall
+    // folder, as there is one running copy per hall folder.
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    MatchJournal::adoptSharedJournal(dataFolder, services.paths.startDir());
+    services.journalFolder = MatchJournal::folderForHall(dataFolder, services.paths.startDir());
 
     int code = 0;
     {

@@ -1,10 +1,15 @@
 #include "match/MatchJournal.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
+
+#include <cerrno>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -26,6 +31,39 @@ bool syncToDisk(int fd)
 #else
     return ::fdatasync(fd) == 0;
 #endif
+}
+
+// The system's own words for an error number: QFile knows nothing of a failed sync and says
+// "Unknown error" there.
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes all of `bytes`; false with errno set when the system refused.
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+#ifdef Q_OS_WIN
+        const int written = ::_write(fd, data, unsigned(qMin<qint64>(left, 1 << 30)));
+#else
+        const ssize_t written = ::write(fd, data, size_t(left));
+#endif
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
 }
 
 // A new file's name must reach the disk too, or a power cut can lose the whole file.
@@ -54,10 +92,57 @@ QJsonObject parseObject(const QByteArray &line, bool *ok)
 
 MatchJournal::MatchJournal(QString folder)
     : m_folder(std::move(folder))
+    , m_sync(syncToDisk)
 {
 }
 
 MatchJournal::~MatchJournal() = default;
+
+void MatchJournal::setSync(SyncFunction sync)
+{
+    m_sync = sync ? std::move(sync) : SyncFunction(syncToDisk);
+}
+
+QString MatchJournal::folderForHall(const QString &dataFolder, const QString &hallFolder)
+{
+    if (dataFolder.isEmpty())
+        return QString();
+    // The same folder reached through a link is the same hall.
+    QString canonical = QFileInfo(hallFolder).canonicalFilePath();
+    if (canonical.isEmpty())
+        canonical = QDir(hallFolder).absolutePath();
+    const QByteArray hash = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QDir(dataFolder).filePath(QStringLiteral("Hallen/") + QString::fromLatin1(hash.left(16)));
+}
+
+bool MatchJournal::adoptSharedJournal(const QString &dataFolder, const QString &hallFolder)
+{
+    const QString shared = QDir(dataFolder).filePath(kFileName);
+    const QString own = folderForHall(dataFolder, hallFolder);
+    if (dataFolder.isEmpty() || !QFileInfo::exists(shared) || QFileInfo::exists(QDir(own).filePath(kFileName)))
+        return false;
+    // A rename: of two copies starting at once only one gets it.
+    return QDir().mkpath(own) && QFile::rename(shared, QDir(own).filePath(kFileName));
+}
+
+bool MatchJournal::claim()
+{
+    if (!enabled())
+        return false;
+    if (m_lock)
+        return true;
+    if (!QDir().mkpath(m_folder))
+        return true; // no lock can be taken where no journal can be written either: open() says why
+    auto lock = std::make_unique<QLockFile>(QDir(m_folder).filePath(kFileName + QStringLiteral(".lock")));
+    // A running copy's lock never goes stale by age; only a dead owner makes it stale.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_lock = std::move(lock);
+        return true;
+    }
+    m_heldByAnother = lock->error() == QLockFile::LockFailedError;
+    return !m_heldByAnother;
+}
 
 QString MatchJournal::filePath() const
 {
@@ -72,7 +157,7 @@ QByteArray MatchJournal::endEntry()
 MatchJournal::Found MatchJournal::read() const
 {
     Found found;
-    if (!enabled())
+    if (!enabled() || m_heldByAnother)
         return found;
     QFile file(filePath());
     if (!file.exists())
@@ -125,13 +210,29 @@ MatchJournal::Found MatchJournal::read() const
     return found;
 }
 
+QString MatchJournal::asideName() const
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    return QDir(m_folder).filePath(QStringLiteral("Spiel-%1.journal").arg(stamp));
+}
+
+QString MatchJournal::keepCopyAside() const
+{
+    if (!enabled() || m_heldByAnother || !QFile::exists(filePath()))
+        return QString();
+    const QString aside = asideName();
+    if (!QFile::copy(filePath(), aside))
+        return QString();
+    pruneKeptAside();
+    return aside;
+}
+
 QString MatchJournal::keepAside()
 {
     m_file.close();
-    if (!enabled() || !QFile::exists(filePath()))
+    if (!enabled() || m_heldByAnother || !QFile::exists(filePath()))
         return QString();
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    const QString aside = QDir(m_folder).filePath(QStringLiteral("Spiel-%1.journal").arg(stamp));
+    const QString aside = asideName();
     if (!QFile::rename(filePath(), aside)) {
         // A folder that cannot take a new name: the journal must not come back at every start.
         QFile::remove(filePath());
@@ -155,6 +256,8 @@ bool MatchJournal::open(QIODevice::OpenMode mode, QString *error)
     m_file.close();
     if (!enabled())
         return false;
+    if (m_heldByAnother)
+        return fail(QStringLiteral("eine andere laufende Kopie des Programms schreibt es"), error);
     if (!QDir().mkpath(m_folder))
         return fail(QStringLiteral("der Ordner %1 kann nicht angelegt werden").arg(m_folder), error);
     m_file.setFileName(filePath());
@@ -182,18 +285,21 @@ bool MatchJournal::resume(qint64 usableLength, QString *error)
     return true;
 }
 
-bool MatchJournal::append(const QByteArray &entry, QString *error)
+bool MatchJournal::append(const QList<QByteArray> &entries, QString *error)
 {
     if (!m_file.isOpen())
         return false;
-    const QByteArray line = entry + '\n';
-    if (m_file.write(line) != line.size() || !syncToDisk(m_file.handle())) {
-        const QString why = m_file.errorString();
+    QByteArray lines;
+    for (const QByteArray &entry : entries)
+        lines += entry + '\n';
+    const int fd = m_file.handle();
+    if (!writeAll(fd, lines) || !m_sync(fd)) {
+        const QString why = systemError(errno);
         // A half-written line would make the whole journal unreadable: cut it off.
         m_file.resize(m_length);
         return fail(why, error);
     }
-    m_length += line.size();
+    m_length += lines.size();
     return true;
 }
 

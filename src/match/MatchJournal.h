@@ -5,10 +5,18 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
+class QLockFile;
+
 // The match journal on disk: one JSON object per line, a header line first. Every entry is
 // on the disk (fdatasync) before append() returns, so a crash or a power cut loses at most
-// the entry being written. A journal ends with the end entry when the match was closed
+// the entries being written. A journal ends with the end entry when the match was closed
 // normally; one without it is offered for resuming at the next start.
+//
+// The file is written by one thread at a time (the session's JournalWriter); reading and
+// keeping aside happen at start, before anything is written.
 class MatchJournal
 {
 public:
@@ -29,6 +37,23 @@ public:
     QString folder() const { return m_folder; }
     QString filePath() const;
 
+    // Each hall folder (the folder a copy of the program runs in) has a journal of its own:
+    // <data folder>/Hallen/<hash of the hall folder's canonical path>.
+    static QString folderForHall(const QString &dataFolder, const QString &hallFolder);
+    // The one journal of earlier versions (<data folder>/Spiel.journal) moves to the hall that
+    // starts first, unless that hall has a journal already. True when it was moved.
+    static bool adoptSharedJournal(const QString &dataFolder, const QString &hallFolder);
+
+    // Only one running copy writes a journal: true when this one may (it holds the journal's
+    // lock until it ends). A journal that another running copy holds is neither read nor written.
+    bool claim();
+    bool heldByAnother() const { return m_heldByAnother; }
+
+    // How an entry reaches the disk; returns false with errno set. Tests and benchmarks put a
+    // slow or failing disk here; set it before anything is written.
+    using SyncFunction = std::function<bool(int fd)>;
+    void setSync(SyncFunction sync);
+
     struct Found
     {
         enum Kind { None, Finished, Unfinished, Refused };
@@ -45,15 +70,19 @@ public:
 
     // Moves the journal file aside under a dated name; returns that name (empty if none moved).
     QString keepAside();
+    // Copies the journal file aside under a dated name, leaving it in place; returns that name.
+    QString keepCopyAside() const;
 
     // A new journal with this header line; an existing file is replaced.
     bool start(const QByteArray &header, QString *error);
     // Goes on writing the existing journal after a resume: a cut last line is cut off first.
     bool resume(qint64 usableLength, QString *error);
     bool isOpen() const { return m_file.isOpen(); }
-    // Appends one entry (a line without its line end) and flushes it to the disk. On failure
-    // the file is cut back to its last whole entry and closed; nothing more is written.
-    bool append(const QByteArray &entry, QString *error);
+    // Appends entries (lines without their line ends) and flushes them to the disk with one
+    // sync. On failure the file is cut back to its last whole entry and closed; nothing more is
+    // written. The error says what the system said.
+    bool append(const QList<QByteArray> &entries, QString *error);
+    bool append(const QByteArray &entry, QString *error) { return append(QList<QByteArray>{entry}, error); }
     // Writes the end entry: the match was closed normally. The file stays where it is.
     void finish();
     // The end entry's line.
@@ -63,8 +92,12 @@ private:
     bool open(QIODevice::OpenMode mode, QString *error);
     bool fail(const QString &what, QString *error);
     void pruneKeptAside() const;
+    QString asideName() const;
 
     QString m_folder;
     QFile m_file;
     qint64 m_length = 0;
+    SyncFunction m_sync;
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_heldByAnother = false;
 };

@@ -7,13 +7,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <limits>
 #include <utility>
 
 namespace {
 
-// What a live match can hold; a journal value outside it is refused.
-constexpr int kMaxPoints = 9999;
-constexpr int kMaxSetNumber = 9;
+// What a live match can hold; a journal value outside it is refused. Points and the set number
+// have no upper bound of their own: the highest set number comes from the settings.
+constexpr int kMaxPoints = std::numeric_limits<int>::max();
+constexpr int kMaxSetNumber = std::numeric_limits<int>::max();
 const char kMagic[] = "Brantelo match journal";
 
 QJsonArray pair(int a, int b) { return QJsonArray{a, b}; }
@@ -91,16 +93,28 @@ bool MatchSnapshot::sameMatchAs(const MatchSnapshot &other) const
 
 MatchSession::MatchSession(QObject *parent)
     : QObject(parent)
-    , m_journal(std::make_unique<MatchJournal>(QString()))
 {
+    setJournalFolder(QString());
 }
 
 MatchSession::~MatchSession() = default;
 
 void MatchSession::setJournalFolder(const QString &folder)
 {
+    m_writer.reset();
     m_journal = std::make_unique<MatchJournal>(folder);
+    m_journal->claim();
+    m_writer = std::make_unique<JournalWriter>(m_journal.get(), [this](const QString &error) {
+        // Called on the writer's thread; the operator hears of it on the user-interface thread.
+        QMetaObject::invokeMethod(this, [this, error] { journalBroken(error); }, Qt::QueuedConnection);
+    });
+    m_journalStarted = false;
     m_journalFailed = false;
+}
+
+void MatchSession::flushJournal()
+{
+    m_writer->drain();
 }
 
 // ---- commands ----
@@ -275,48 +289,66 @@ QByteArray MatchSession::header() const
 
 void MatchSession::openJournal()
 {
-    if (!m_journal->enabled() || m_journalFailed || m_finished || m_journal->isOpen())
+    if (!m_journal->enabled() || m_journalFailed || m_finished || m_journalStarted)
         return;
+    if (m_journal->heldByAnother()) {
+        journalBroken(QStringLiteral("eine andere laufende Kopie des Programms schreibt es"));
+        return;
+    }
     // The header holds the match as it was before its first command: fresh, with these names.
-    QString error;
-    if (!m_journal->start(header(), &error))
-        journalBroken(error);
+    m_journalStarted = true;
+    m_writer->start(header());
 }
 
 void MatchSession::record(const Command &command)
 {
-    if (!m_journal->isOpen() || m_journalFailed || m_finished)
+    if (!m_journalStarted || m_journalFailed || m_finished)
         return;
     QJsonObject entry = command.toJson();
     entry.insert(QStringLiteral("s"), encode(m_s));
-    QString error;
-    if (!m_journal->append(QJsonDocument(entry).toJson(QJsonDocument::Compact), &error))
-        journalBroken(error);
+    m_writer->append(QJsonDocument(entry).toJson(QJsonDocument::Compact));
 }
 
 void MatchSession::journalBroken(const QString &error)
 {
+    if (m_journalFailed)
+        return;
     m_journalFailed = true;
     emit journalFailed(error);
 }
 
 MatchJournal::Found MatchSession::findLastJournal() const
 {
+    m_writer->drain();
     return m_journal->read();
 }
 
 void MatchSession::keepLastJournalAside()
 {
+    m_writer->drain();
     m_journal->keepAside();
 }
 
 bool MatchSession::resume(const MatchJournal::Found &found, QString *problem)
 {
-    if (!replay(found.header, found.entries, problem))
-        return false;
-    QString error;
-    if (!m_journal->resume(found.usableLength, &error))
-        journalBroken(error);
+    QString why;
+    qint64 length = found.usableLength;
+    if (!replay(found.header, found.entries, &why)) {
+        if (problem)
+            *problem = why;
+        if (m_replayed == 0)
+            return false;
+        // The whole journal stays to be looked at; this one goes on after the last good entry.
+        m_writer->drain();
+        m_journal->keepCopyAside();
+        length = found.header.size() + 1;
+        for (int i = 0; i < m_replayed; ++i)
+            length += found.entries.at(i).size() + 1;
+    } else if (problem) {
+        problem->clear();
+    }
+    m_journalStarted = true;
+    m_writer->resume(length);
     emit changed(m_s);
     return true;
 }
@@ -330,10 +362,17 @@ bool MatchSession::replay(const QByteArray &headerLine, const QList<QByteArray> 
         s.clockText = m_s.clockText;
         return s;
     }();
-    const auto refuse = [&](const QString &why) {
-        m_s = fresh;
-        m_undo.clear();
-        m_redo.clear();
+    // Stops at entry `index`: the match stands as after the entries before it.
+    const auto refuse = [&](qsizetype index, const QString &why) {
+        if (index == 0) {
+            // Nothing to keep: the match stays as it was before.
+            m_s = fresh;
+            m_undo.clear();
+            m_redo.clear();
+            m_replayed = 0;
+        } else {
+            replay(headerLine, entries.mid(0, index), nullptr);
+        }
         if (problem)
             *problem = why;
         return false;
@@ -343,6 +382,7 @@ bool MatchSession::replay(const QByteArray &headerLine, const QList<QByteArray> 
     m_undo.clear();
     m_redo.clear();
     m_skipped = 0;
+    m_replayed = 0;
     const QJsonArray names = QJsonDocument::fromJson(headerLine).object().value(QLatin1String("names")).toArray();
     if (names.size() == 2) {
         m_s.name1 = names.at(0).toString();
@@ -358,25 +398,30 @@ bool MatchSession::replay(const QByteArray &headerLine, const QList<QByteArray> 
         const int line = int(i) + 2; // the header is line 1
         const QJsonObject entry = QJsonDocument::fromJson(entries.at(i)).object();
         const Command c = Command::fromJson(entry);
-        if (c.name == QLatin1String("end"))
+        if (c.name == QLatin1String("end")) {
+            m_replayed = int(i) + 1;
             continue;
+        }
         if (!known.contains(c.name)) {
             ++m_skipped; // from a later version of the program; it changed nothing we know of
+            m_replayed = int(i) + 1;
             continue;
         }
         MatchSnapshot recorded;
         QString why;
         if (!decode(entry.value(QLatin1String("s")).toObject(), &recorded, &why))
-            return refuse(QStringLiteral("Zeile %1: %2").arg(line).arg(why));
+            return refuse(i, QStringLiteral("Zeile %1: %2").arg(line).arg(why));
         if ((c.name == QLatin1String("undo") && m_undo.isEmpty())
             || (c.name == QLatin1String("redo") && m_redo.isEmpty()))
-            return refuse(QStringLiteral("Zeile %1: nichts zurückzunehmen").arg(line));
+            return refuse(i, QStringLiteral("Zeile %1: nichts zurückzunehmen").arg(line));
         apply(c);
         recorded.clockText = m_s.clockText;
         if (!recorded.sameMatchAs(m_s) || recorded.state.TimeoutActive != m_s.state.TimeoutActive
             || recorded.state.TimeoutStartTick != m_s.state.TimeoutStartTick)
-            return refuse(QStringLiteral("Zeile %1 passt nicht zu den Befehlen davor").arg(line));
+            return refuse(i, QStringLiteral("Zeile %1 passt nicht zu den Befehlen davor").arg(line));
+        m_replayed = int(i) + 1;
     }
+    m_replayed = int(entries.size());
     return true;
 }
 
@@ -385,7 +430,10 @@ void MatchSession::finish()
     if (m_finished)
         return;
     m_finished = true;
-    m_journal->finish();
+    if (m_journalStarted)
+        m_writer->finish();
+    // The end entry is on the disk before the program goes on to close.
+    m_writer->drain();
 }
 
 // ---- the snapshot as a journal value ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "match/JournalWriter.h"
 #include "match/MatchJournal.h"
 #include "match/MatchSnapshot.h"
 
@@ -10,8 +11,9 @@
 class QJsonObject;
 
 // The match as one object: it holds the state, the team names as the match shows them and the
-// countdown, runs every match command, writes each one to the journal before it returns, keeps
-// the undo history and tells the views of every change with one signal.
+// countdown, runs every match command, hands each one to the journal's writer (which puts it on
+// the disk on a thread of its own), keeps the undo history and tells the views of every change
+// with one signal.
 //
 // Commands take what they depend on as arguments (the highest set number, the tick count), so
 // that a journal replays to exactly the state the commands produced live.
@@ -22,9 +24,13 @@ public:
     explicit MatchSession(QObject *parent = nullptr);
     ~MatchSession() override;
 
-    // Where the journal lives; empty: no journal. Set once, before the first command.
+    // Where the journal lives; empty: no journal. Set once, before the first command. A journal
+    // that another running copy writes is neither offered nor written.
     void setJournalFolder(const QString &folder);
+    // The journal file; its writer's thread uses it once commands run (see MatchJournal::setSync).
     MatchJournal *journal() const { return m_journal.get(); }
+    // Returns when every command so far is on the disk.
+    void flushJournal();
 
     const MatchSnapshot &snapshot() const { return m_s; }
     // The live values; commands change them through the session. A test may set up a position
@@ -60,7 +66,10 @@ public:
     // The journal left by the last run (see MatchJournal::Found).
     MatchJournal::Found findLastJournal() const;
     // Replays an unfinished journal and goes on writing it. On a refusal the match stays fresh,
-    // `problem` says why, and the caller keeps the journal aside.
+    // `problem` says why, and the caller keeps the journal aside. When an entry cannot be
+    // accepted after some that could, the match is restored up to the last good entry, the
+    // whole journal is copied aside, the rest is cut off, and `problem` says where it stopped
+    // (true is returned: the match goes on).
     bool resume(const MatchJournal::Found &found, QString *problem);
     // Puts the last journal aside; the next command starts a new one.
     void keepLastJournalAside();
@@ -68,9 +77,11 @@ public:
     void finish();
 
     // Replays journal entries on a fresh match without writing anything (the header gives the
-    // names the match started with). False, with the reason, for an entry that cannot be true.
+    // names the match started with). False, with the reason, for an entry that cannot be true:
+    // the match then stands as after the entries before it (replayedEntries() of them).
     bool replay(const QByteArray &header, const QList<QByteArray> &entries, QString *problem);
     int skippedEntries() const { return m_skipped; }
+    int replayedEntries() const { return m_replayed; }
 
     // The snapshot as a journal value, and back with every value checked.
     static QJsonObject encode(const MatchSnapshot &snapshot);
@@ -96,7 +107,11 @@ private:
     QList<MatchSnapshot> m_undo;
     QList<MatchSnapshot> m_redo;
     std::unique_ptr<MatchJournal> m_journal;
+    // Declared after the journal: it goes first and writes what it holds before the file closes.
+    std::unique_ptr<JournalWriter> m_writer;
+    bool m_journalStarted = false;
     bool m_journalFailed = false;
     bool m_finished = false;
     int m_skipped = 0;
+    int m_replayed = 0;
 };
