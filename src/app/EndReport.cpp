@@ -63,11 +63,11 @@ void EndReport::error(QWidget *parent, const QString &message)
 }
 
 QString EndReport::openFileName(QWidget *parent, const QString &caption, const QString &directory,
-                                const QString &filter)
+                                const QString &filter, const QString &defaultSuffix)
 {
     if (m_unwatched)
         return QString();
-    return m_boxes->openFileName(parent, caption, directory, filter);
+    return m_boxes->openFileName(parent, caption, directory, filter, defaultSuffix);
 }
 
 bool EndReport::chooseColor(QWidget *parent, TColor &color)

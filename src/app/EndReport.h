@@ -25,7 +25,7 @@ public:
     bool askYesNo(QWidget *parent, const QString &caption, const QString &text) override;
     void error(QWidget *parent, const QString &message) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
-                         const QString &filter) override;
+                         const QString &filter, const QString &defaultSuffix = QString()) override;
     bool chooseColor(QWidget *parent, TColor &color) override;
     bool chooseFont(QWidget *parent, FontChoice &choice) override;
     SaveFailure saveFailed(QWidget *parent, const QString &message) override;
