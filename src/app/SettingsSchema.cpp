@@ -96,6 +96,23 @@ const std::array<ConsoleValue, 3> kFeedValues{{
     INT_FIELD(FeedLan),
 }};
 
+// The rules assistant's values, strings in a block of their own after the feed's; an empty or
+// missing value keeps the default.
+const std::array<ConsoleValue, 2> kRulesValues{{
+    {"Rules", Kind::String,
+     [](TFormCtrl &c, const QVariant &v) {
+         if (!v.toString().isEmpty())
+             c.Settings.Rules = v.toString();
+     },
+     [](const TFormCtrl &c) { return QVariant(c.Settings.Rules); }},
+    {"RulesCustom", Kind::String,
+     [](TFormCtrl &c, const QVariant &v) {
+         if (!v.toString().isEmpty())
+             c.Settings.RulesCustom = v.toString();
+     },
+     [](const TFormCtrl &c) { return QVariant(c.Settings.RulesCustom); }},
+}};
+
 #undef INT_FIELD
 #undef STRING_FIELD
 #undef BOUNDS_EDGE
@@ -129,6 +146,8 @@ void ReadConsoleSettings(const SettingsStore &store, TFormCtrl &console)
     } catch (const SettingsStore::ReadError &) {
         // As above, for the feed's block alone.
     }
+    for (const ConsoleValue &value : kRulesValues)
+        value.apply(console, store.readString(QLatin1String(value.name)));
 }
 
 void WriteConsoleSettings(SettingsStore &store, const TFormCtrl &console)
@@ -146,6 +165,8 @@ void WriteConsoleSettings(SettingsStore &store, const TFormCtrl &console)
     }
     for (const ConsoleValue &value : kFeedValues)
         store.writeInteger(QLatin1String(value.name), value.current(console).toInt());
+    for (const ConsoleValue &value : kRulesValues)
+        store.writeString(QLatin1String(value.name), value.current(console).toString());
 }
 
 void ReadDisplaySettings(const SettingsStore &store, TFormTablo &board)

@@ -25,8 +25,10 @@ constexpr TColor kLampOn = clLime;
 
 MatchSession *TFormCtrl::matchSession()
 {
-    // Names chosen since the last command (team choice, settings dialog) reach the match first.
+    // Names chosen since the last command (team choice, settings dialog) reach the match first,
+    // and so does the rule set.
     Session->setTeamNames(Settings.Comanda1, Settings.Comanda2);
+    Session->setRules(RuleSet::named(Settings.Rules, Settings.RulesCustom));
     return Session;
 }
 
@@ -107,7 +109,12 @@ void TFormCtrl::Periode1Click()
 
 void TFormCtrl::OvalButtonClick(QObject *sender)
 {
-    matchSession()->timeout(tagOf(sender));
+    MatchSession *session = matchSession();
+    const int before = session->state().Timeouts1 + session->state().Timeouts2;
+    session->timeout(tagOf(sender));
+    // Under the rules a timeout taken gets the countdown of its length.
+    if (session->rules().on && session->state().Timeouts1 + session->state().Timeouts2 > before)
+        StartCountdown();
 }
 
 void TFormCtrl::mPodachaClick()
@@ -205,6 +212,7 @@ void TFormCtrl::placeServeMarker()
 
 void TFormCtrl::showSnapshot(const MatchSnapshot &s)
 {
+    showRules(s);
     ShowPoints();
     showSetsWon();
     showSetNumber(s.setNumberSet);
