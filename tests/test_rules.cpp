@@ -294,7 +294,9 @@ private slots:
         QString problem;
         QVERIFY2(again.replay(found.header, found.entries, &problem), qPrintable(problem));
         QVERIFY(again.snapshot().sameMatchAs(live));
-        QCOMPARE(m.logEntries(), found.entries);
+        // The report's copy in memory holds the same lines, and the names set before the
+        // journal began.
+        QCOMPARE(m.logEntries().mid(1), found.entries);
     }
 
     void sessionDismissAndOff()
