@@ -1,8 +1,12 @@
+#include "feed/FeedView.h"
 #include "match/MatchJournal.h"
 #include "match/MatchRules.h"
 #include "match/MatchSession.h"
 #include "match/RulesAssistant.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -297,6 +301,30 @@ private slots:
         // The report's copy in memory holds the same lines, and the names set before the
         // journal began.
         QCOMPARE(m.logEntries().mid(1), found.entries);
+    }
+
+    // The feed's state carries the set history, the set or match point and the proposal.
+    void feedState()
+    {
+        MatchSession m;
+        m.setTeamNames(QStringLiteral("HEIM"), QStringLiteral("GAST"));
+        m.setRules(RuleSet::named(QStringLiteral("Halle")));
+        for (int i = 0; i < 25; ++i)
+            m.point(1, true);
+        m.confirmSetEnd();
+        for (int i = 0; i < 24; ++i)
+            m.point(3, true);
+        FeedView v;
+        v.match = m.snapshot();
+        QJsonObject o = QJsonDocument::fromJson(feedJson(v, 1)).object();
+        QCOMPARE(o.value("history").toArray(), (QJsonArray{QJsonArray{25, 0}}));
+        QCOMPARE(o.value("right").toObject().value("ball").toString(), QStringLiteral("SATZBALL"));
+        QVERIFY(o.value("left").toObject().value("ball").isNull());
+        QVERIFY(o.value("proposal").isNull());
+        m.point(3, true);
+        v.match = m.snapshot();
+        o = QJsonDocument::fromJson(feedJson(v, 2)).object();
+        QCOMPARE(o.value("proposal").toString(), QStringLiteral("Satz für GAST 25:0"));
     }
 
     void sessionDismissAndOff()
