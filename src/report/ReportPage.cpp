@@ -49,7 +49,7 @@ QImage logo(const QString &path, const QSize &box)
 }
 
 // The score's course through one set: both teams' points over the rallies.
-void drawChart(QPainter &p, const QRectF &box, const MatchRecord::Set &set, const MatchRecord &record)
+void drawChart(QPainter &p, const QRectF &box, const MatchRecord::Set &set)
 {
     p.setPen(QPen(Qt::black, mm(0.2)));
     p.setFont(font(8, true));
@@ -88,7 +88,6 @@ void drawChart(QPainter &p, const QRectF &box, const MatchRecord::Set &set, cons
         p.setBrush(Qt::NoBrush);
         p.drawPath(path);
     }
-    Q_UNUSED(record);
 }
 
 } // namespace
@@ -201,7 +200,7 @@ bool writePdf(const MatchRecord &record, const Extras &extras, const QString &pa
             const double rowHeight = std::min(mm(60), (pdf.height() - y) / rows);
             for (qsizetype i = 0; i < record.sets.size(); ++i) {
                 const QRectF box(width / 2 * double(i % 2), y + rowHeight * double(i / 2), width / 2 - mm(4), rowHeight - mm(2));
-                drawChart(p, box, record.sets.at(i), record);
+                drawChart(p, box, record.sets.at(i));
             }
         }
         if (!p.end()) {
