@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool strace
   openbox x11-utils x11-apps imagemagick python3
   qt6-httpserver-dev qt6-websockets-dev chromium
+  poppler-utils
 )
 if [ "${1:-}" = "--packaging" ]; then
   # cpack's shared-library dependencies, the entry and metadata validators, a window manager

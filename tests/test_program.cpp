@@ -54,7 +54,7 @@ private slots:
                                 QStringLiteral("TitelType2"), QStringLiteral("SoundFileT"), QStringLiteral("CNames"),
                                 QStringLiteral("Title"), QStringLiteral("FN1"), QStringLiteral("FN2"),
                                 QStringLiteral("FN3"), QStringLiteral("FN4"), QStringLiteral("FN5"),
-                                QStringLiteral("FN6")};
+                                QStringLiteral("FN6"), QStringLiteral("Rules"), QStringLiteral("RulesCustom")};
         QStringList numbers{QStringLiteral("Monitor"), QStringLiteral("TitelType"), QStringLiteral("L"),
                             QStringLiteral("T"), QStringLiteral("W"), QStringLiteral("H"), QStringLiteral("Speed"),
                             QStringLiteral("TimeBlinkT"), QStringLiteral("TimeBlinkL"), QStringLiteral("TimeOut"),

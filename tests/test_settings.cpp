@@ -42,6 +42,8 @@ QStringList allValueNames()
         names << QStringLiteral("FC%1").arg(n) << QStringLiteral("FN%1").arg(n) << QStringLiteral("FS%1").arg(n);
     // The live feed's block, written last.
     names << QStringLiteral("FeedOn") << QStringLiteral("FeedPort") << QStringLiteral("FeedLan");
+    // The rules assistant's, after the feed's.
+    names << QStringLiteral("Rules") << QStringLiteral("RulesCustom");
     return names;
 }
 

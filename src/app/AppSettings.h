@@ -25,6 +25,10 @@ struct AppSettings
     int FeedOn = 0;      // 1: the feed runs
     int FeedPort = 8765; // its TCP port
     int FeedLan = 0;     // 1: reachable from other machines, else this machine only
+    // The rules assistant, stored after the feed: the rule set's name ("aus" off) and the
+    // values of the rule set "Eigene" (see RuleSet::customText).
+    QString Rules = QStringLiteral("aus");
+    QString RulesCustom = QStringLiteral("25/15/3/0/1");
 };
 
 // The smallest height of the console's score area.

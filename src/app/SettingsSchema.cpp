@@ -85,6 +85,23 @@ const std::array<ConsoleValue, 3> kFeedValues{{
     INT_FIELD(FeedLan),
 }};
 
+// The rules assistant's values, strings in a block of their own after the feed's; an empty or
+// missing value keeps the default.
+const std::array<ConsoleValue, 2> kRulesValues{{
+    {"Rules", Kind::String,
+     [](TFormCtrl &c, const QVariant &v) {
+         if (!v.toString().isEmpty())
+             c.Settings.Rules = v.toString();
+     },
+     [](const TFormCtrl &c) { return QVariant(c.Settings.Rules); }},
+    {"RulesCustom", Kind::String,
+     [](TFormCtrl &c, const QVariant &v) {
+         if (!v.toString().isEmpty())
+             c.Settings.RulesCustom = v.toString();
+     },
+     [](const TFormCtrl &c) { return QVariant(c.Settings.RulesCustom); }},
+}};
+
 #undef INT_FIELD
 #undef STRING_FIELD
 #undef BOUNDS_EDGE
@@ -161,6 +178,8 @@ QString ReadConsoleSettings(const SettingsStore &store, TFormCtrl &console)
         if (gap.isEmpty())
             gap = feedGap;
     }
+    for (const ConsoleValue &value : kRulesValues)
+        value.apply(console, store.readString(QLatin1String(value.name)));
     return gap;
 }
 
@@ -179,6 +198,8 @@ void WriteConsoleSettings(SettingsStore &store, const TFormCtrl &console)
     }
     for (const ConsoleValue &value : kFeedValues)
         store.writeInteger(QLatin1String(value.name), value.current(console).toInt());
+    for (const ConsoleValue &value : kRulesValues)
+        store.writeString(QLatin1String(value.name), value.current(console).toString());
 }
 
 QString ReadDisplaySettings(const SettingsStore &store, TFormTablo &board)

@@ -191,6 +191,16 @@ public:
     // Writes a match snapshot into both windows.
     void showSnapshot(const MatchSnapshot &snapshot);
 
+    // ---- the rules assistant and the match report (TFormCtrlRules) ----
+    // Enter: runs what the bar proposes (set end, match end, side change).
+    void confirmProposal();
+    // "Spielbericht": the report of the match so far into "Berichte", written on a worker.
+    void writeMatchReport();
+    QLabel *LabelRules = nullptr;
+    QAction *mRulesConfirm = nullptr;
+    QAction *mRulesDismiss = nullptr;
+    QAction *mReport = nullptr;
+
     // ---- the match journal: resume, undo and redo ----
     // At start: offers to resume a match the last run did not close, or says why its journal
     // was put aside.
@@ -360,6 +370,8 @@ private:
     void onFocusWindowChanged(QWindow *window);
 
     MatchSession *matchSession();
+    void createRulesBar();
+    void showRules(const MatchSnapshot &snapshot);
     void createUndoCommands();
     void journalFailed(const QString &message);
     void showSetsWon();

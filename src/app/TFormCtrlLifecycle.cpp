@@ -54,6 +54,7 @@ TFormCtrl::TFormCtrl(const Services &services, QWidget *parent)
     createTimers();
     connectElements();
     createUndoCommands();
+    createRulesBar();
     Session->setJournalFolder(m_services.journalFolder);
     connect(Session, &MatchSession::changed, this, &TFormCtrl::showSnapshot);
     connect(Session, &MatchSession::journalFailed, this, &TFormCtrl::journalFailed);

@@ -26,7 +26,9 @@ constexpr TColor kLampOn = clLime;
 MatchSession *TFormCtrl::matchSession()
 {
     // The names reach the match with the team choice (LoadTeamFolder); names typed in the
-    // settings are only stored, for the next start.
+    // settings are only stored, for the next start. The rule set chosen since the last command
+    // reaches the match first.
+    Session->setRules(RuleSet::named(Settings.Rules, Settings.RulesCustom));
     return Session;
 }
 
@@ -107,7 +109,12 @@ void TFormCtrl::Periode1Click()
 
 void TFormCtrl::OvalButtonClick(QObject *sender)
 {
-    matchSession()->timeout(tagOf(sender));
+    MatchSession *session = matchSession();
+    const int before = session->state().Timeouts1 + session->state().Timeouts2;
+    session->timeout(tagOf(sender));
+    // Under the rules a timeout taken gets the countdown of its length.
+    if (session->rules().on && session->state().Timeouts1 + session->state().Timeouts2 > before)
+        StartCountdown();
 }
 
 void TFormCtrl::mPodachaClick()
@@ -205,6 +212,7 @@ void TFormCtrl::placeServeMarker()
 
 void TFormCtrl::showSnapshot(const MatchSnapshot &s)
 {
+    showRules(s);
     ShowPoints();
     showSetsWon();
     showSetNumber(s.setNumberSet);

@@ -6,6 +6,7 @@
 #include "dialogs/TSpinEdit.h"
 #include "dialogs/ToColorCombo.h"
 #include "display/TFormTablo.h"
+#include "match/RuleSet.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -33,12 +34,16 @@ void TFormCtrl::CFG1Click()
     d.seLogoBlink->setValue(Settings.TimeBlinkL);
     d.seTimeOut->setValue(Settings.TimeOut);
     d.seMaxSet->setValue(Settings.MaxSet);
+    d.cbRules->setCurrentIndex(qMax(0, int(RuleSet::names().indexOf(Settings.Rules))));
+    d.eRulesCustom->setText(Settings.RulesCustom);
 
     if (d.execCentredOver(this) != QDialog::Accepted)
         return;
 
     Settings.TimeOut = d.seTimeOut->value();
     Settings.MaxSet = d.seMaxSet->value();
+    Settings.Rules = d.cbRules->currentText();
+    Settings.RulesCustom = RuleSet::custom(d.eRulesCustom->text()).customText();
     Settings.TimeBlinkT = d.seTimeBlink->value();
     Settings.TimeBlinkL = d.seLogoBlink->value();
     Settings.SoundFileT = d.eSound->text();

@@ -7,6 +7,7 @@
 #include "dialogs/ToColorCombo.h"
 #include "display/DisplayLook.h"
 #include "display/TFormTablo.h"
+#include "match/RuleSet.h"
 #include "platform/LineListCodec.h"
 #include "platform/Monitors.h"
 #include "platform/NameOrder.h"
@@ -208,6 +209,23 @@ void TCfgDialog::createLeftColumn()
     cbMonitor->addItem(QStringLiteral("Default"));
     cbMonitor->setCurrentIndex(0);
     cbMonitor->setEnabled(false);
+
+    LabelRules = label(QStringLiteral("Regeln:"), this, 8, 259);
+    LabelRules->setObjectName(QStringLiteral("LabelRules"));
+    cbRules = new QComboBox(this);
+    cbRules->setObjectName(QStringLiteral("cbRules"));
+    cbRules->setEditable(false);
+    cbRules->setGeometry(72, 254, 120, 22);
+    cbRules->addItems(RuleSet::names());
+    eRulesCustom = new QLineEdit(RuleSet{}.customText(), this);
+    eRulesCustom->setObjectName(QStringLiteral("eRulesCustom"));
+    eRulesCustom->setGeometry(196, 254, 85, 22);
+    eRulesCustom->setToolTip(QStringLiteral("Eigene Regeln: Punkte/Entscheidungssatz/Gewinnsätze/"
+                                            "Seitenwechsel alle n Punkte (0: nach jedem Satz)/"
+                                            "technische Auszeiten (0 aus, 1 bei 8 und 16, 2 bei 21)"));
+    eRulesCustom->setEnabled(false);
+    connect(cbRules, &QComboBox::currentTextChanged, this,
+            [this](const QString &name) { eRulesCustom->setEnabled(name == RuleSet::customName()); });
 
     bDefault = new QPushButton(QStringLiteral("Default"), this);
     bDefault->setObjectName(QStringLiteral("bDefault"));
@@ -600,4 +618,6 @@ void TCfgDialog::bDefaultClick()
     seLogoBlink->setValue(25);
     seMaxSet->setValue(3);
     seTimeOut->setValue(30);
+    cbRules->setCurrentIndex(0);
+    eRulesCustom->setText(RuleSet{}.customText());
 }

@@ -84,6 +84,10 @@ public:
     QPushButton *bSound = nullptr;
     QLabel *LabMonitor = nullptr;
     QComboBox *cbMonitor = nullptr;
+    // The rules assistant: the rule set, and the values of "Eigene".
+    QLabel *LabelRules = nullptr;
+    QComboBox *cbRules = nullptr;
+    QLineEdit *eRulesCustom = nullptr;
     QPushButton *bDefault = nullptr;
     QPushButton *OKBtn = nullptr;
     QPushButton *CancelBtn = nullptr;

@@ -38,6 +38,12 @@ struct MatchSession::Command
     std::uint32_t tick = 0;
     QString left;
     QString right;
+    RuleSet rules; // the rule set the command ran under (point, won, setend)
+
+    bool ruled() const
+    {
+        return name == QLatin1String("point") || name == QLatin1String("won") || name == QLatin1String("setend");
+    }
 
     QJsonObject toJson() const
     {
@@ -57,6 +63,11 @@ struct MatchSession::Command
         } else if (name == QLatin1String("names")) {
             o.insert(QStringLiteral("names"), pair(left, right));
         }
+        // Commands with the rules off keep the entries they always had.
+        if (ruled() && rules.on)
+            o.insert(QStringLiteral("rules"), rules.name == RuleSet::customName()
+                                                  ? rules.name + QLatin1Char(':') + rules.customText()
+                                                  : rules.name);
         return o;
     }
 
@@ -71,6 +82,9 @@ struct MatchSession::Command
         const QJsonArray names = o.value(QLatin1String("names")).toArray();
         c.left = names.at(0).toString();
         c.right = names.at(1).toString();
+        const QString rules = o.value(QLatin1String("rules")).toString();
+        if (!rules.isEmpty())
+            c.rules = RuleSet::named(rules.section(QLatin1Char(':'), 0, 0), rules.section(QLatin1Char(':'), 1));
         return c;
     }
 
@@ -88,7 +102,7 @@ bool MatchSnapshot::sameMatchAs(const MatchSnapshot &other) const
     a.TimeoutActive = b.TimeoutActive = false;
     a.TimeoutStartTick = b.TimeoutStartTick = 0;
     return a == b && name1 == other.name1 && name2 == other.name2 && namesLine == other.namesLine
-        && sidesSwapped == other.sidesSwapped && setNumberSet == other.setNumberSet;
+        && sidesSwapped == other.sidesSwapped && setNumberSet == other.setNumberSet && history == other.history;
 }
 
 MatchSession::MatchSession(QObject *parent)
@@ -124,6 +138,7 @@ int MatchSession::point(int tag, bool checkTechnicalTimeouts)
     Command c{QStringLiteral("point")};
     c.tag = tag;
     c.check = checkTechnicalTimeouts;
+    c.rules = m_rules;
     return execute(c);
 }
 
@@ -151,7 +166,42 @@ void MatchSession::setWon(int tag, int maxSet)
     Command c{QStringLiteral("won")};
     c.tag = tag;
     c.max = maxSet;
+    c.rules = m_rules;
     execute(c);
+}
+
+void MatchSession::setRules(const RuleSet &rules)
+{
+    if (rules == m_rules)
+        return;
+    m_rules = rules;
+    // What the rules say of the position changes with them; nothing of the match does.
+    assess(m_s.state, Command{});
+    emit changed(m_s);
+}
+
+int MatchSession::confirmSetEnd()
+{
+    const int winner = RulesAssistant::setWinner(m_rules, m_s.state);
+    if (winner == 0)
+        return 0;
+    Command c{QStringLiteral("setend")};
+    c.rules = m_rules;
+    execute(c);
+    return winner;
+}
+
+bool MatchSession::matchOver() const
+{
+    return m_rules.on && (m_s.state.Sets1 >= m_rules.setsToWin || m_s.state.Sets2 >= m_rules.setsToWin);
+}
+
+void MatchSession::dismissProposal()
+{
+    if (m_s.proposal.kind == RulesAssistant::Proposal::None)
+        return;
+    m_s.proposal = RulesAssistant::Proposal{};
+    emit changed(m_s);
 }
 
 void MatchSession::countdownStarted(std::uint32_t tick)
@@ -200,7 +250,9 @@ int MatchSession::execute(const Command &command)
     // Names alone start no journal: the first real command writes them into its header.
     if (command.name != QLatin1String("names"))
         openJournal();
+    const MatchState before = m_s.state;
     const int starts = apply(command);
+    assess(before, command);
     record(command);
     emit changed(m_s);
     return starts;
@@ -219,6 +271,32 @@ void MatchSession::restore(const MatchSnapshot &from)
     m_s.sidesSwapped = from.sidesSwapped;
     m_s.namesLine = from.namesLine;
     m_s.setNumberSet = from.setNumberSet;
+    m_s.history = from.history;
+}
+
+void MatchSession::assess(const MatchState &before, const Command &c)
+{
+    m_s.ballSide = RulesAssistant::setPointSide(m_rules, m_s.state);
+    m_s.matchBall = RulesAssistant::isMatchPoint(m_rules, m_s.state);
+    if (c.name == QLatin1String("setend")) {
+        // The rule set's change of sides between the sets, unless the match is over.
+        m_s.proposal = RulesAssistant::Proposal{};
+        if (!matchOver() && RulesAssistant::sideChangeAfterSet(c.rules))
+            m_s.proposal.kind = RulesAssistant::Proposal::SideChange;
+        return;
+    }
+    const MatchState &now = m_s.state;
+    const bool scoreMoved = before.Score1 != now.Score1 || before.Score2 != now.Score2 || before.Sets1 != now.Sets1
+        || before.Sets2 != now.Sets2;
+    const RulesAssistant::Proposal fresh = RulesAssistant::propose(m_rules, before, now);
+    // A command that moves no score (a timeout, a countdown's end) leaves the proposal as it
+    // was, put away or not, as long as it still holds.
+    if (!scoreMoved && !c.name.isEmpty()) {
+        if (m_s.proposal.kind != RulesAssistant::Proposal::SideChange && m_s.proposal.kind != fresh.kind)
+            m_s.proposal = RulesAssistant::Proposal{};
+        return;
+    }
+    m_s.proposal = fresh;
 }
 
 int MatchSession::apply(const Command &c)
@@ -229,7 +307,14 @@ int MatchSession::apply(const Command &c)
     if (c.name == QLatin1String("point")) {
         MatchRules::applyPointCommand(s, c.tag);
         if (c.check)
-            starts = MatchRules::checkTechnicalTimeouts(s);
+            starts = RulesAssistant::checkTechnicalTimeouts(c.rules, s);
+        if (c.rules.on && (c.tag == 1 || c.tag == 3)) {
+            RulesAssistant::afterPoint(c.rules, s, c.tag == 1 ? 1 : 2);
+            m_s.setNumberSet = true;
+        }
+    } else if (c.name == QLatin1String("setend")) {
+        RulesAssistant::confirmSetEnd(c.rules, s, m_s.history);
+        m_s.setNumberSet = true;
     } else if (c.name == QLatin1String("timeout")) {
         MatchRules::takeTimeout(s, c.tag);
     } else if (c.name == QLatin1String("serve")) {
@@ -238,6 +323,8 @@ int MatchSession::apply(const Command &c)
         std::swap(m_s.name1, m_s.name2);
         m_s.namesLine = m_s.name1 + QStringLiteral(" - ") + m_s.name2;
         MatchRules::swapSides(s);
+        for (SetScore &set : m_s.history)
+            std::swap(set.left, set.right);
         m_s.sidesSwapped = !m_s.sidesSwapped;
         // The marker moves with the serving team.
         if (s.ServeSide != 0)
@@ -246,12 +333,16 @@ int MatchSession::apply(const Command &c)
         MatchRules::advanceSetNumber(s, c.max);
         m_s.setNumberSet = true;
     } else if (c.name == QLatin1String("won")) {
+        // Under the rules the operator's own set end keeps its score in the history too.
+        if (c.rules.on && (c.tag == 1 || c.tag == 2))
+            m_s.history.append(SetScore{s.Score1, s.Score2});
         MatchRules::countSetWon(s, c.tag);
         MatchRules::advanceSetNumber(s, c.max);
         MatchRules::clearSetValues(s);
         m_s.setNumberSet = true;
     } else if (c.name == QLatin1String("reset")) {
         MatchRules::resetGame(s);
+        m_s.history.clear();
         m_s.setNumberSet = true;
     } else if (c.name == QLatin1String("countdown")) {
         s.TimeoutActive = true;
@@ -302,11 +393,17 @@ void MatchSession::openJournal()
 
 void MatchSession::record(const Command &command)
 {
+    QJsonObject entry = command.toJson();
+    // The wall-clock time, for the match report; replaying ignores it.
+    entry.insert(QStringLiteral("t"), QDateTime::currentMSecsSinceEpoch());
+    entry.insert(QStringLiteral("s"), encode(m_s));
+    const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact);
+    if (m_logHeader.isEmpty())
+        m_logHeader = header();
+    m_log.append(line);
     if (!m_journalStarted || m_journalFailed || m_finished)
         return;
-    QJsonObject entry = command.toJson();
-    entry.insert(QStringLiteral("s"), encode(m_s));
-    m_writer->append(QJsonDocument(entry).toJson(QJsonDocument::Compact));
+    m_writer->append(line);
 }
 
 void MatchSession::journalBroken(const QString &error)
@@ -347,6 +444,8 @@ bool MatchSession::resume(const MatchJournal::Found &found, QString *problem)
     } else if (problem) {
         problem->clear();
     }
+    m_logHeader = found.header;
+    m_log = found.entries.mid(0, m_replayed);
     m_journalStarted = true;
     m_writer->resume(length);
     emit changed(m_s);
@@ -393,7 +492,8 @@ bool MatchSession::replay(const QByteArray &headerLine, const QList<QByteArray> 
                                    QStringLiteral("side"), QStringLiteral("set"), QStringLiteral("won"),
                                    QStringLiteral("reset"), QStringLiteral("countdown"),
                                    QStringLiteral("countdown-end"), QStringLiteral("names"),
-                                   QStringLiteral("undo"), QStringLiteral("redo")};
+                                   QStringLiteral("undo"), QStringLiteral("redo"),
+                                   QStringLiteral("setend")};
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const int line = int(i) + 2; // the header is line 1
         const QJsonObject entry = QJsonDocument::fromJson(entries.at(i)).object();
@@ -414,7 +514,9 @@ bool MatchSession::replay(const QByteArray &headerLine, const QList<QByteArray> 
         if ((c.name == QLatin1String("undo") && m_undo.isEmpty())
             || (c.name == QLatin1String("redo") && m_redo.isEmpty()))
             return refuse(i, QStringLiteral("Zeile %1: nichts zurückzunehmen").arg(line));
+        const MatchState before = m_s.state;
         apply(c);
+        assess(before, c);
         recorded.clockText = m_s.clockText;
         if (!recorded.sameMatchAs(m_s) || recorded.state.TimeoutActive != m_s.state.TimeoutActive
             || recorded.state.TimeoutStartTick != m_s.state.TimeoutStartTick)
@@ -441,7 +543,7 @@ void MatchSession::finish()
 QJsonObject MatchSession::encode(const MatchSnapshot &snapshot)
 {
     const MatchState &s = snapshot.state;
-    return QJsonObject{
+    QJsonObject o{
         {QStringLiteral("points"), pair(s.Score1, s.Score2)},
         {QStringLiteral("sets"), pair(s.Sets1, s.Sets2)},
         {QStringLiteral("timeouts"), pair(s.Timeouts1, s.Timeouts2)},
@@ -454,6 +556,14 @@ QJsonObject MatchSession::encode(const MatchSnapshot &snapshot)
         {QStringLiteral("swapped"), snapshot.sidesSwapped},
         {QStringLiteral("setShown"), snapshot.setNumberSet},
     };
+    // Journals of matches without the rules stay as they were.
+    if (!snapshot.history.isEmpty()) {
+        QJsonArray history;
+        for (const SetScore &set : snapshot.history)
+            history.append(pair(set.left, set.right));
+        o.insert(QStringLiteral("history"), history);
+    }
+    return o;
 }
 
 bool MatchSession::decode(const QJsonObject &o, MatchSnapshot *snapshot, QString *problem)
@@ -512,6 +622,13 @@ bool MatchSession::decode(const QJsonObject &o, MatchSnapshot *snapshot, QString
     r.namesLine = o.value(QLatin1String("line")).toString();
     r.sidesSwapped = flag(o.value(QLatin1String("swapped")), QStringLiteral("Seitenwechsel"));
     r.setNumberSet = flag(o.value(QLatin1String("setShown")), QStringLiteral("Satzanzeige"));
+    for (const QJsonValue &set : o.value(QLatin1String("history")).toArray()) {
+        const QJsonArray score = set.toArray();
+        if (score.size() != 2)
+            fail(QStringLiteral("Satzergebnis fehlt"));
+        r.history.append(SetScore{number(score.at(0), 0, kMaxPoints, QStringLiteral("Satzergebnis")),
+                                  number(score.at(1), 0, kMaxPoints, QStringLiteral("Satzergebnis"))});
+    }
 
     if (!ok) {
         if (problem)

@@ -3,6 +3,7 @@
 #include "match/JournalWriter.h"
 #include "match/MatchJournal.h"
 #include "match/MatchSnapshot.h"
+#include "match/RuleSet.h"
 
 #include <QList>
 #include <QObject>
@@ -53,6 +54,23 @@ public:
     // The team names as chosen or set elsewhere (team choice, settings). No undo step.
     void setTeamNames(const QString &left, const QString &right);
 
+    // ---- the rules ----
+    // The rule set the next commands follow ("aus" by default: the operator decides everything).
+    // Each command under rules journals its rule set, so a journal replays the same.
+    void setRules(const RuleSet &rules);
+    const RuleSet &rules() const { return m_rules; }
+    // The set end the rules propose, confirmed: one undo step. Returns the winner (1 left,
+    // 2 right) or 0 when no set is won. Afterwards a side change may be proposed.
+    int confirmSetEnd();
+    // The match ended under the rules (the last set end confirmed).
+    bool matchOver() const;
+    // The journal's lines of this match (header, entries) as written or resumed, kept in memory
+    // so a report never waits for the disk or misses an entry still being written.
+    QByteArray logHeader() const { return m_logHeader; }
+    QList<QByteArray> logEntries() const { return m_log; }
+    // The proposal shown, put away without running it ("weiter"); no undo step.
+    void dismissProposal();
+
     // ---- taking commands back ----
     bool canUndo() const { return !m_undo.isEmpty(); }
     bool canRedo() const { return !m_redo.isEmpty(); }
@@ -96,6 +114,7 @@ private:
     struct Command;
     // Applies a command to the match; returns the countdowns to start.
     int apply(const Command &command);
+    void assess(const MatchState &before, const Command &command);
     int execute(const Command &command);
     void openJournal();
     void record(const Command &command);
@@ -104,6 +123,9 @@ private:
     QByteArray header() const;
 
     MatchSnapshot m_s;
+    RuleSet m_rules;
+    QByteArray m_logHeader;
+    QList<QByteArray> m_log;
     QList<MatchSnapshot> m_undo;
     QList<MatchSnapshot> m_redo;
     std::unique_ptr<MatchJournal> m_journal;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "match/MatchState.h"
+#include "match/RulesAssistant.h"
+#include "match/SetHistory.h"
 
 #include <QMetaType>
 #include <QString>
@@ -22,6 +24,13 @@ struct MatchSnapshot
     bool setNumberSet = false;
     // The text both clocks show: the time of day or the countdown. Not part of the match record.
     QString clockText;
+    // The scores of the sets ended under the rules; empty with the rules off.
+    SetHistory history;
+    // What the rules propose for this position, and the side with a set or match point.
+    // Derived from the match; neither journaled nor taken back.
+    RulesAssistant::Proposal proposal;
+    int ballSide = 0;
+    bool matchBall = false;
 
     // The values that undo and redo take back: all but the countdown and the clock text, which
     // run on their own time.

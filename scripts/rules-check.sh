@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The real program with the rules "Halle" under a virtual X server: points to 25:23, the
+# proposal bar appears, Enter confirms the set end (0:0, sets 1:0, set 2 in the journal),
+# Ctrl+B writes the match report into "Berichte". Run inside
+# `xvfb-run -a -s '-screen 0 1920x1080x24' scripts/rules-check.sh <Brantelo> [screenshot folder]`.
+# Needs xdotool, openbox and imagemagick's import.
+set -eu
+source "$(cd "$(dirname "$0")" && pwd)/start-openbox.sh"
+exe=$1
+shots=${2:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home/Quorvane" "$work/data" "$work/run"
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/home" QT_QPA_PLATFORM=xcb
+journal="$work/data/Brantelo/Spiel.journal"
+# A settings file with nothing but the rule set: everything else keeps its default.
+printf '{\n    "Rules": "Halle"\n}\n' >"$work/home/Quorvane/Brantelo.json"
+
+start_openbox
+cd "$work/run"
+
+shot() { [ -n "$shots" ] && import -window root "$shots/$1.png" || true; }
+keys() { for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.04; done; }
+last() { tail -n 1 "$journal"; }
+# Waits until the journal's last entry holds the text (the program may lag under load).
+await() {
+  for _ in $(seq 1 100); do
+    last | grep -qF "$1" && return 0
+    sleep 0.1
+  done
+  echo "expected $1 in: $(last)"
+  cat "$work/log"
+  return 1
+}
+
+"$exe" >"$work/log" 2>&1 &
+pid=$!
+# Up once the console shows (a busy machine may take a while).
+for _ in $(seq 1 300); do
+  xdotool search --onlyvisible --name '^Brantelo' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+sleep 1
+shot started
+for _ in $(seq 1 24); do keys 1; done
+for _ in $(seq 1 23); do keys 2; done
+await '"points":[24,23]'
+keys 1
+await '"points":[25,23]'
+sleep 0.5
+shot bar
+# The bar does not block: Enter confirms from the scoreboard as well.
+keys ctrl+w
+sleep 0.3
+keys Return
+await '"c":"setend"'
+await '"points":[0,0]'
+last | grep -qF '"sets":[1,0]' || { echo "sets not 1:0: $(last)"; exit 1; }
+last | grep -qF '"set":2,' || { echo "set number not 2: $(last)"; exit 1; }
+last | grep -qF '"history":[[25,23]]' || { echo "no set history: $(last)"; exit 1; }
+sleep 0.5
+shot confirmed
+keys ctrl+w
+sleep 0.3
+keys ctrl+b
+for _ in $(seq 1 50); do
+  ls "$work/run/Berichte/"*.pdf >/dev/null 2>&1 && break
+  sleep 0.2
+done
+ls "$work/run/Berichte/"*.pdf "$work/run/Berichte/"*.csv "$work/run/Berichte/"*.json >/dev/null || { echo "no report"; exit 1; }
+
+xdotool key --clearmodifiers alt+F4
+sleep 0.5
+keys shift+Tab space
+sleep 1
+kill "$pid" 2>/dev/null && echo "still running after Game Over" && exit 1
+wait "$pid" 2>/dev/null || true
+kill "$wm" 2>/dev/null || true
+echo "ok"

@@ -1,0 +1,175 @@
+#include "report/MatchReport.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace MatchReport {
+
+namespace {
+
+QString clockTime(qint64 ms)
+{
+    return ms > 0 ? QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss")) : QString();
+}
+
+QString teamName(const MatchRecord &r, int team)
+{
+    return team == 0 || team == 1 ? r.teams[team] : QString();
+}
+
+// A CSV field, quoted where it holds the separator, a quote or a line end.
+QString field(const QString &text)
+{
+    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+bool saveWhole(const QString &path, const QByteArray &data, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString kindName(MatchRecord::Event::Kind kind)
+{
+    switch (kind) {
+    case MatchRecord::Event::Timeout: return QStringLiteral("timeout");
+    case MatchRecord::Event::TechnicalTimeout: return QStringLiteral("technical-timeout");
+    case MatchRecord::Event::SideChange: return QStringLiteral("side-change");
+    }
+    return QString();
+}
+
+} // namespace
+
+QString duration(qint64 ms)
+{
+    const qint64 s = ms / 1000;
+    if (s >= 3600)
+        return QStringLiteral("%1:%2:%3").arg(s / 3600).arg(s / 60 % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString safeFileName(const QString &name)
+{
+    QString out;
+    for (const QChar c : name) {
+        static const QString refused = QStringLiteral("\\/:*?\"<>|");
+        out += c.unicode() < 32 || refused.contains(c) ? QLatin1Char('_') : c;
+    }
+    out = out.trimmed();
+    // Windows drops trailing dots and spaces; a name of dots alone would leave the folder.
+    while (out.endsWith(QLatin1Char('.')) || out.endsWith(QLatin1Char(' ')))
+        out.chop(1);
+    if (out.isEmpty())
+        out = QStringLiteral("Spiel");
+    return out.left(150);
+}
+
+QString baseName(const MatchRecord &record)
+{
+    const QDateTime at = record.started.isValid() ? record.started : QDateTime::currentDateTime();
+    const QString left = record.teams[0].isEmpty() ? QStringLiteral("Heim") : record.teams[0];
+    const QString right = record.teams[1].isEmpty() ? QStringLiteral("Gast") : record.teams[1];
+    return safeFileName(at.toString(QStringLiteral("yyyy-MM-dd HH-mm")) + QLatin1Char(' ') + left
+                        + QStringLiteral(" - ") + right);
+}
+
+QByteArray csv(const MatchRecord &record)
+{
+    QString text = QStringLiteral("Satz;Zeit;Links;Rechts;Punkt für;Aufschlag\r\n");
+    for (const MatchRecord::Set &set : record.sets) {
+        for (const MatchRecord::Rally &r : set.rallies) {
+            text += QStringLiteral("%1;%2;%3;%4;%5;%6\r\n")
+                        .arg(r.set)
+                        .arg(clockTime(r.time))
+                        .arg(r.left)
+                        .arg(r.right)
+                        .arg(field(teamName(record, r.scorer)), field(teamName(record, r.server)));
+        }
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QByteArray json(const MatchRecord &record, const Extras &extras)
+{
+    const auto pair = [](const int (&p)[2]) { return QJsonArray{p[0], p[1]}; };
+    QJsonArray sets;
+    for (const MatchRecord::Set &set : record.sets) {
+        QJsonArray rallies;
+        for (const MatchRecord::Rally &r : set.rallies) {
+            rallies.append(QJsonObject{{QStringLiteral("time"), clockTime(r.time)},
+                                       {QStringLiteral("left"), r.left},
+                                       {QStringLiteral("right"), r.right},
+                                       {QStringLiteral("points"), pair(r.points)},
+                                       {QStringLiteral("scored"), teamName(record, r.scorer)},
+                                       {QStringLiteral("served"), teamName(record, r.server)}});
+        }
+        sets.append(QJsonObject{{QStringLiteral("set"), set.number},
+                                {QStringLiteral("points"), pair(set.points)},
+                                {QStringLiteral("winner"), teamName(record, set.winner)},
+                                {QStringLiteral("start"), clockTime(set.start)},
+                                {QStringLiteral("end"), clockTime(set.end)},
+                                {QStringLiteral("durationSeconds"), set.durationMs() / 1000},
+                                {QStringLiteral("rallies"), rallies}});
+    }
+    QJsonArray events;
+    for (const MatchRecord::Event &e : record.events) {
+        QJsonObject o{{QStringLiteral("kind"), kindName(e.kind)},
+                      {QStringLiteral("set"), e.set},
+                      {QStringLiteral("time"), clockTime(e.time)},
+                      {QStringLiteral("points"), pair(e.points)}};
+        if (e.kind == MatchRecord::Event::Timeout)
+            o.insert(QStringLiteral("team"), teamName(record, e.team));
+        events.append(o);
+    }
+    const QJsonObject root{{QStringLiteral("teams"), QJsonArray{record.teams[0], record.teams[1]}},
+                           {QStringLiteral("started"), record.started.toString(Qt::ISODate)},
+                           {QStringLiteral("hall"), extras.hallTitle},
+                           {QStringLiteral("sets"), pair(record.setsWon)},
+                           {QStringLiteral("setDetails"), sets},
+                           {QStringLiteral("events"), events}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+Written write(const MatchRecord &record, const Extras &extras, const QString &folder)
+{
+    Written result;
+    if (!QDir().mkpath(folder)) {
+        result.error = QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(QDir::toNativeSeparators(folder));
+        return result;
+    }
+    const QString base = QDir(folder).filePath(baseName(record));
+    const QString pdf = base + QStringLiteral(".pdf");
+    if (!writePdf(record, extras, pdf, &result.error))
+        return result;
+    result.files.append(pdf);
+    for (const auto &[suffix, data] : {std::pair{QStringLiteral(".csv"), csv(record)},
+                                       std::pair{QStringLiteral(".json"), json(record, extras)}}) {
+        if (!saveWhole(base + suffix, data, &result.error))
+            return result;
+        result.files.append(base + suffix);
+    }
+    return result;
+}
+
+QFuture<Written> writeLater(const QByteArray &header, const QList<QByteArray> &entries, const Extras &extras,
+                            const QString &folder)
+{
+    return QtConcurrent::run([header, entries, extras, folder] {
+        return write(MatchRecord::fromJournal(header, entries), extras, folder);
+    });
+}
+
+} // namespace MatchReport
