@@ -5,13 +5,17 @@
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
 #include "display/TabloHost.h"
+#include "match/Commands.h"
 #include "match/MatchSnapshot.h"
 #include "match/MatchState.h"
 #include "platform/Services.h"
 #include "ticker/TickerWidgets.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QAction;
 class QActionGroup;
@@ -46,7 +50,7 @@ class FeedServer;
 // subsystem: construction (TFormCtrlLayout), start and end (TFormCtrlLifecycle), the match
 // (TFormCtrlMatch), the clock and countdown (TFormCtrlClock), the command menus (TFormCtrlMenus),
 // the settings command (TFormCtrlSettings), resume, undo and redo (TFormCtrlJournal).
-class TFormCtrl : public QWidget, public TabloHost
+class TFormCtrl : public QWidget, public TabloHost, public Commands::Runner
 {
     Q_OBJECT
 public:
@@ -122,6 +126,9 @@ public:
     // The four keys that add a point ("1", "2", keypad 1, keypad 2) off while the line editor
     // has the focus, so digits can be typed there; back on when it loses it.
     void setPointKeysEnabled(bool enabled);
+    // Runs an operator command by its id and arguments through the command table, exactly as
+    // its key does (TFormCtrlCommands); false for a command the table does not have.
+    bool runCommand(const QString &id, const Commands::Args &args = {}) override;
     // The running-text list and its commands.
     TickerController *ticker() const { return m_ticker; }
     // Team folders, picture lists and video.
@@ -329,6 +336,8 @@ private:
     void createRunningTextBar();
     void createBottomPanel();
     void createMenus();
+    // Binds every entry of the command table to its call and its designed items to the table.
+    void bindCommands();
     void createTimers();
     void connectElements();
     void createMedia();
@@ -360,6 +369,8 @@ private:
     TickerController *m_ticker = nullptr;
     MediaController *m_media = nullptr;
     CommandKeys *m_commandKeys = nullptr;
+    // The call of each command table entry, by id and arguments.
+    QHash<QString, std::function<void()>> m_commandCalls;
     QPointer<TFormTablo> FormTablo;
     QPointer<TFormInfo> FormInfo;
     QPointer<TCfgDialog> CfgDialog;
