@@ -6,7 +6,7 @@
 # openbox. Exits non-zero on the first key that counted more or less than once.
 set -u
 source "$(cd "$(dirname "$0")/../scripts" && pwd)/start-openbox.sh"
-exe=$1
+exe=$(realpath "$1")
 work=$(mktemp -d)
 pid=
 cleanup() {
@@ -25,12 +25,14 @@ pid=$!
 
 journal() { find "$work" -name Spiel.journal -print -quit; }
 # How many entries of one command the journal holds ("c":"point" and so on, with an optional
-# argument such as "tag":3 right after it).
+# argument such as "tag":3, which ends the line: the journal writes its keys sorted).
 count() {
     local file
     file=$(journal)
     [[ -n "$file" ]] || { echo 0; return; }
-    grep -c "\"c\":\"$1\"${2:+,$2}" "$file" || true
+    local ending=
+    [[ -n "${2:-}" ]] && ending=",$2}\$"
+    grep "\"c\":\"$1\"" "$file" | grep -c -- "$ending" || true
 }
 
 # The console is up when it has a window.
@@ -39,9 +41,17 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 sleep 1
+kill -0 "$pid" 2>/dev/null || { echo "the program did not start"; cat "$work/program.log"; exit 1; }
 # Num Lock on: the keypad's digits are digits.
 xdotool key Num_Lock
-sleep 0.2
+# The program takes keys once a first point reaches the journal.
+for _ in $(seq 50); do
+    [[ "$(count point)" -gt 0 ]] && break
+    xdotool key 2
+    sleep 0.2
+done
+[[ "$(count point)" -gt 0 ]] || { echo "no key reached the program"; exit 1; }
+sleep 0.3
 
 failed=0
 # hold <where> <xdotool key> <journal command> [argument]

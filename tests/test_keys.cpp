@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMap>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -340,12 +341,15 @@ private slots:
         QCOMPARE(Commands::find(spec.id, spec.args), &spec);
 
         // What the command's first key (or, without a key, its item) changes...
-        const auto run = [&spec](bool byKey, bool undoFirst) {
+        const auto run = [&spec](bool byKey) {
             Program p;
             if (!Program::activate(&p.c()))
                 return QStringLiteral("not active");
-            if (undoFirst)
-                p.c().mUndo->trigger(); // something to redo
+            // Something for the command to act on.
+            if (spec.id == QLatin1String("redo"))
+                p.c().mUndo->trigger();
+            else if (spec.id == QLatin1String("ticker-stop"))
+                p.c().mRunStart->trigger();
             p.t.prompts.confirmAnswers = {true};
             const State before = p.state();
             const Commands::Key &first = spec.keys.first();
@@ -360,11 +364,10 @@ private slots:
             }
             return p.changesSince(before);
         };
-        const bool undoFirst = spec.id == QLatin1String("redo");
-        const QString byKey = run(true, undoFirst);
+        const QString byKey = run(true);
         QVERIFY(!byKey.isEmpty());
         // ... running it by id changes just the same.
-        QCOMPARE(run(false, undoFirst), byKey);
+        QCOMPARE(run(false), byKey);
 
         Program p;
         for (const Commands::Key &k : spec.keys) {

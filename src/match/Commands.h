@@ -58,7 +58,7 @@ struct Spec
     // A held key repeats the command; false: a press counts once, however long it is held.
     bool repeats = false;
     // While a text field has the focus, it keeps these keys for its text (typing, its own undo).
-    bool textFieldKeepsKeys = false;
+    bool textFieldsKeepKeys = false;
 };
 
 // Every operator command, one entry per id and arguments.
