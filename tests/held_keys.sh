@@ -10,7 +10,10 @@ exe=$(realpath "$1")
 work=$(mktemp -d)
 pid=
 cleanup() {
-    [[ -n "$pid" ]] && kill -KILL "$pid" 2>/dev/null
+    if [[ -n "$pid" ]]; then
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    fi
     [[ -n "${wm:-}" ]] && kill "$wm" 2>/dev/null
     rm -rf "$work"
 }
