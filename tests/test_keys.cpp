@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -595,6 +596,18 @@ private slots:
             }
             QWidget *focused = QApplication::focusWidget();
             p.deliverMissedKey(focused ? focused : QApplication::activeModalWidget(), Qt::Key_Asterisk, Qt::KeypadModifier);
+            // A pop-up of the dialog open (a drop-down list, a file name's completions): Qt's
+            // own lookup lets application shortcuts through then.
+            auto *combo = QApplication::activeModalWidget()->findChild<QComboBox *>();
+            if (combo) {
+                combo->showPopup();
+                QTRY_VERIFY(QApplication::activePopupWidget());
+                for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_F8, Qt::Key_F11})
+                    QTest::keyClick(QGuiApplication::focusWindow(), key);
+                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_2, Qt::KeypadModifier);
+                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Slash, Qt::KeypadModifier);
+                combo->hidePopup();
+            }
             changedWhileOpen = p.changesSince(opened);
         });
         Program::press(opener);
