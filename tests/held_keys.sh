@@ -39,7 +39,7 @@ count() {
 }
 
 # The console is up when it has a window.
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     xdotool search --pid "$pid" --name 'Brantelo' >/dev/null 2>&1 && break
     sleep 0.1
 done

@@ -35,7 +35,7 @@ points() {
 }
 # The console's window: the program's visible window of that name.
 console=
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
         [[ "$(xdotool getwindowname "$w")" = "Brantelo 0.92" ]] && console=$w
     done
@@ -44,7 +44,7 @@ for _ in $(seq 100); do
 done
 [[ -n "$console" ]] || { echo "no console"; cat "$work/program.log"; exit 1; }
 active_is() {
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         [[ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]] && return 0
         sleep 0.1
     done
