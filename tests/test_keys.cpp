@@ -8,6 +8,7 @@
 #include "dialogs/HelpCommand.h"
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
+#include "match/Commands.h"
 #include "match/MatchRules.h"
 #include "match/MatchSession.h"
 #include "support/FakeServices.h"
@@ -18,10 +19,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMap>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -318,6 +321,80 @@ private slots:
             QCOMPARE(QApplication::activeWindow(), p.window(window));
     }
 
+    // Every command of the table does what its key does, run by its id; its designed items
+    // carry exactly its keys and repeat as it says.
+    void eachCommandRunsAsItsKey_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<Commands::Spec> &table = Commands::table();
+        for (int i = 0; i < table.size(); ++i) {
+            const Commands::Spec &spec = table.at(i);
+            QTest::addRow("%s %s %d", qPrintable(spec.id), qPrintable(Commands::sideText(spec.args.side)), spec.args.delta)
+                << i;
+        }
+    }
+    void eachCommandRunsAsItsKey()
+    {
+        QFETCH(int, index);
+        const Commands::Spec &spec = Commands::table().at(index);
+        QVERIFY(!spec.keys.isEmpty());
+        QVERIFY(!spec.caption.isEmpty());
+        QCOMPARE(Commands::find(spec.id, spec.args), &spec);
+
+        // What the command's first key (or, without a key, its item) changes...
+        const auto run = [&spec](bool byKey) {
+            Program p;
+            if (!Program::activate(&p.c()))
+                return QStringLiteral("not active");
+            // Something for the command to act on.
+            if (spec.id == QLatin1String("redo"))
+                p.c().mUndo->trigger();
+            else if (spec.id == QLatin1String("ticker-stop"))
+                p.c().mRunStart->trigger();
+            p.t.prompts.confirmAnswers = {true};
+            const State before = p.state();
+            const Commands::Key &first = spec.keys.first();
+            if (!byKey) {
+                if (!p.c().runCommand(spec.id, spec.args))
+                    return QStringLiteral("not run");
+            } else if (first.key.isEmpty()) {
+                p.c().findChild<QAction *>(first.item)->trigger();
+            } else {
+                const QKeyCombination combination = QKeySequence::fromString(first.key, QKeySequence::PortableText)[0];
+                Program::press(combination.key(), combination.keyboardModifiers());
+            }
+            return p.changesSince(before);
+        };
+        const QString byKey = run(true);
+        QVERIFY(!byKey.isEmpty());
+        // ... running it by id changes just the same.
+        QCOMPARE(run(false), byKey);
+
+        Program p;
+        for (const Commands::Key &k : spec.keys) {
+            auto *item = p.c().findChild<QAction *>(k.item);
+            QVERIFY2(item, qPrintable(k.item));
+            QCOMPARE(item->shortcut(), QKeySequence::fromString(k.key, QKeySequence::PortableText));
+            QCOMPARE(item->autoRepeat(), spec.repeats);
+            QCOMPARE(Commands::findByItem(k.item), &spec);
+        }
+    }
+
+    void unknownCommandChangesNothing()
+    {
+        Program p;
+        const State before = p.state();
+        QVERIFY(!p.c().runCommand(QStringLiteral("point"), {Commands::Side::Left, 2}));
+        QVERIFY(!p.c().runCommand(QStringLiteral("timeout")));
+        QVERIFY(!p.c().runCommand(QStringLiteral("nothing")));
+        QCOMPARE(p.changesSince(before), QString());
+        // Every match key is in the table.
+        for (QAction *a : p.c().Control1->actions()) {
+            if (!a->shortcut().isEmpty() && !a->autoRepeat())
+                QVERIFY2(Commands::findByItem(a->objectName()) || a == p.c().mFeed, qPrintable(a->objectName()));
+        }
+    }
+
     void noShortcut_data()
     {
         QTest::addColumn<QString>("window");
@@ -350,27 +427,39 @@ private slots:
         QCOMPARE(p.changesSince(before), QString());
     }
 
-    void titleEditorLetsThePointKeysAct()
+    // A text field keeps the keys that type into it, as the running-text editor does; every
+    // other command key still acts while it has the focus.
+    void titleEditorTypesDigitsButKeepsTheOtherKeys()
     {
         Program p;
         QVERIFY(Program::activate(&p.c()));
         QTest::mouseClick(p.c().PanelTitle, Qt::LeftButton);
         QLineEdit *editor = p.c().eTitle;
         QVERIFY(editor->hasFocus());
-        const QString text = editor->text();
+        editor->selectAll();
         const State before = p.state();
 
-        for (auto [key, modifiers] : {std::pair(Qt::Key_1, Qt::KeyboardModifiers()), std::pair(Qt::Key_2, Qt::KeyboardModifiers()),
-                                      std::pair(Qt::Key_1, Qt::KeyboardModifiers(Qt::KeypadModifier)),
-                                      std::pair(Qt::Key_Asterisk, Qt::KeyboardModifiers(Qt::KeypadModifier))})
-            Program::press(key, modifiers);
+        QTest::keyClicks(editor, QStringLiteral("Saison 2012"));
+        for (Qt::Key key : {Qt::Key_1, Qt::Key_2})
+            Program::press(key, Qt::KeypadModifier);
+        QCOMPARE(editor->text(), QStringLiteral("Saison 201212"));
+        QCOMPARE(p.changesSince(before), QString());
 
-        QCOMPARE(p.changesSince(before), changes(QStringList{"LabelC1=5", "LabelC2=3", "Label5L=5", "Label5R=3", "Shape=left"}));
-        QCOMPARE(editor->text(), text);
+        Program::press(Qt::Key_Asterisk, Qt::KeypadModifier);
+        Program::press(Qt::Key_1, Qt::AltModifier);
+        Program::press(Qt::Key_2, Qt::ControlModifier);
+        Program::press(Qt::Key_F6);
+        QCOMPARE(p.changesSince(before),
+                 changes(QStringList{"Shape=left", "OvalButton1=1", "lamps1=on off", "LabelC2=1", "Label5R=1",
+                                     "Label5=2", "LabelTaym=2"}));
+        QCOMPARE(editor->text(), QStringLiteral("Saison 201212"));
         QVERIFY(editor->hasFocus());
-        // Other keys still type.
-        Program::press(Qt::Key_A);
-        QCOMPARE(editor->text(), text + QLatin1Char('a'));
+
+        // Enter ends the editing; the digits add points again.
+        Program::press(Qt::Key_Return);
+        QCOMPARE(p.c().PanelTitle->caption(), QStringLiteral("Saison 201212"));
+        Program::press(Qt::Key_1);
+        QCOMPARE(p.c().LabelC1->caption(), QStringLiteral("4"));
     }
 
     void lineEditorTypesDigitsButKeepsTheOtherKeys()
@@ -507,6 +596,18 @@ private slots:
             }
             QWidget *focused = QApplication::focusWidget();
             p.deliverMissedKey(focused ? focused : QApplication::activeModalWidget(), Qt::Key_Asterisk, Qt::KeypadModifier);
+            // A pop-up of the dialog open (a drop-down list, a file name's completions): Qt's
+            // own lookup lets application shortcuts through then.
+            auto *combo = QApplication::activeModalWidget()->findChild<QComboBox *>();
+            if (combo) {
+                combo->showPopup();
+                QTRY_VERIFY(QApplication::activePopupWidget());
+                for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_F8, Qt::Key_F11})
+                    QTest::keyClick(QGuiApplication::focusWindow(), key);
+                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_2, Qt::KeypadModifier);
+                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Slash, Qt::KeypadModifier);
+                combo->hidePopup();
+            }
             changedWhileOpen = p.changesSince(opened);
         });
         Program::press(opener);

@@ -5,16 +5,19 @@
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
 #include "display/TabloHost.h"
+#include "match/Commands.h"
 #include "match/MatchSnapshot.h"
 #include "match/MatchState.h"
 #include "platform/Services.h"
 #include "ticker/TickerWidgets.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <utility>
 
 class QAction;
@@ -51,7 +54,7 @@ class FeedServer;
 // subsystem: construction (TFormCtrlLayout), start and end (TFormCtrlLifecycle), the match
 // (TFormCtrlMatch), the clock and countdown (TFormCtrlClock), the command menus (TFormCtrlMenus),
 // the settings command (TFormCtrlSettings), resume, undo and redo (TFormCtrlJournal).
-class TFormCtrl : public QWidget, public TabloHost
+class TFormCtrl : public QWidget, public TabloHost, public Commands::Runner
 {
     Q_OBJECT
 public:
@@ -138,6 +141,9 @@ public:
     // The four keys that add a point ("1", "2", keypad 1, keypad 2) off while the line editor
     // has the focus, so digits can be typed there; back on when it loses it.
     void setPointKeysEnabled(bool enabled);
+    // Runs an operator command by its id and arguments through the command table, exactly as
+    // its key does (TFormCtrlCommands); false for a command the table does not have.
+    bool runCommand(const QString &id, const Commands::Args &args = {}) override;
     // The running-text list and its commands.
     TickerController *ticker() const { return m_ticker; }
     // Team folders, picture lists and video.
@@ -357,6 +363,8 @@ private:
     void createRunningTextBar();
     void createBottomPanel();
     void createMenus();
+    // Binds every entry of the command table to its call and its designed items to the table.
+    void bindCommands();
     void createTimers();
     void connectElements();
     void createMedia();
@@ -398,6 +406,8 @@ private:
     TickerController *m_ticker = nullptr;
     MediaController *m_media = nullptr;
     CommandKeys *m_commandKeys = nullptr;
+    // The call of each command table entry, by id and arguments.
+    QHash<QString, std::function<void()>> m_commandCalls;
     QPointer<TFormTablo> FormTablo;
     QPointer<TFormInfo> FormInfo;
     QPointer<TCfgDialog> CfgDialog;

@@ -35,7 +35,7 @@ bool editsText(QWidget *w)
 
 void TFormCtrl::createUndoCommands()
 {
-    // Not in the command-key layer: a focused text field must keep these keys.
+    // A focused text field keeps these keys for its own text (see installShortcuts).
     mUndo = new QAction(QStringLiteral("Undo"), this);
     mUndo->setObjectName(QStringLiteral("mUndo"));
     mUndo->setShortcut(Qt::CTRL | Qt::Key_Z);
@@ -48,8 +48,7 @@ void TFormCtrl::createUndoCommands()
         a->setAutoRepeat(false);
         addAction(a);
     }
-    connect(mUndo, &QAction::triggered, this, &TFormCtrl::mUndoClick);
-    connect(mRedo, &QAction::triggered, this, &TFormCtrl::mRedoClick);
+    // Their keys run the commands through the command table (bindCommands).
 }
 
 void TFormCtrl::mUndoClick()

@@ -34,11 +34,10 @@ MatchSession *TFormCtrl::matchSession()
 
 void TFormCtrl::LabelCClick(QObject *sender)
 {
-    // The figure's Tag is the side; the point command for a side's +1 is 1 (left) or 3 (right).
+    // The figure's Tag is the side; a click adds a point as the side's key does.
     const int side = tagOf(sender);
-    const int tag = side == 1 ? 1 : side == 2 ? 3 : 0;
-    for (int starts = matchSession()->point(tag, true); starts > 0; --starts)
-        StartCountdown();
+    if (side == 1 || side == 2)
+        runCommand(QStringLiteral("point"), {side == 1 ? Commands::Side::Left : Commands::Side::Right, 1});
 }
 
 void TFormCtrl::SchetDownClick(QObject *sender)

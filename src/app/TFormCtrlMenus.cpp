@@ -6,6 +6,7 @@
 #include "app/TSpinButton.h"
 #include "app/TitlePanel.h"
 #include "controls/TLabel3D.h"
+#include "match/Commands.h"
 #include "toolkit/CommandKeys.h"
 #include "toolkit/OvalButton.h"
 #include "toolkit/TImage.h"
@@ -83,10 +84,7 @@ void TFormCtrl::createMenus()
     ControlWindow->setChecked(true);
     imeout11 = command(Control1, "imeout11", QStringLiteral("Timeout 1"), 1, Qt::ALT | Qt::Key_1);
     imeout21 = command(Control1, "imeout21", QStringLiteral("Timeout 2"), 2, Qt::ALT | Qt::Key_2);
-    // A held key counts once: the keyboard's repeats must not run up the score (and start a
-    // technical timeout on the way); each new press counts.
-    for (QAction *a : {mP1, mP2, N111, mP01, N211, mP02, N112, N212, Periode1, mPodacha, mSmena, imeout11, imeout21})
-        a->setAutoRepeat(false);
+    // Whether a held key repeats a command comes with the command table (bindCommands).
 
     RunLabel1 = MainMenu1->addMenu(QStringLiteral("RunLabel"));
     RunLabel1->setObjectName(QStringLiteral("RunLabel1"));
@@ -133,8 +131,18 @@ void TFormCtrl::installShortcuts()
     ListStr->addActions(PopupMenu1->actions());
 
     if (!m_commandKeys) {
+        bindCommands();
         m_commandKeys = new CommandKeys(this);
-        m_commandKeys->addActions(commands);
+        // A focused text field keeps the keys of the commands the table marks: the digits that
+        // add a point type, and the undo keys edit its text.
+        QList<QAction *> fieldKeys;
+        QList<QAction *> otherKeys;
+        for (QAction *a : commands + QList<QAction *>{mUndo, mRedo}) {
+            const Commands::Spec *spec = Commands::findByItem(a->objectName());
+            (spec && spec->textFieldsKeepKeys ? fieldKeys : otherKeys).append(a);
+        }
+        m_commandKeys->addActions(fieldKeys, true);
+        m_commandKeys->addActions(otherKeys);
         qApp->installEventFilter(m_commandKeys);
     }
 }
@@ -149,23 +157,10 @@ void TFormCtrl::setPointKeysEnabled(bool enabled)
 
 void TFormCtrl::connectElements()
 {
-    const auto sends = [this](QAction *a, void (TFormCtrl::*handler)(QObject *)) {
-        connect(a, &QAction::triggered, this, [this, a, handler] { (this->*handler)(a); });
-    };
+    // The match commands' items run their command through the command table (bindCommands).
     connect(Help1, &QAction::triggered, this, &TFormCtrl::Help1Click);
     connect(CFG1, &QAction::triggered, this, &TFormCtrl::CFG1Click);
     connect(Info1, &QAction::triggered, this, &TFormCtrl::Info1Click);
-    sends(mP1, &TFormCtrl::PClick);
-    sends(mP2, &TFormCtrl::PClick);
-    connect(Pause1, &QAction::triggered, this, &TFormCtrl::bSoundClick);
-    for (QAction *a : {N111, mP01, N211, mP02, N112, N212})
-        sends(a, &TFormCtrl::SchetDownClick);
-    connect(Periode1, &QAction::triggered, this, &TFormCtrl::Periode1Click);
-    connect(mPodacha, &QAction::triggered, this, &TFormCtrl::mPodachaClick);
-    connect(mSmena, &QAction::triggered, this, &TFormCtrl::bSmenaClick);
-    connect(Reset1, &QAction::triggered, this, &TFormCtrl::Reset1Click);
-    sends(imeout11, &TFormCtrl::OvalButtonClick);
-    sends(imeout21, &TFormCtrl::OvalButtonClick);
     // The two checkable commands: the action has already inverted its check mark when the
     // handler's work runs.
     connect(mTime1, &QAction::triggered, this, [this](bool checked) { applyClockOption(checked); });
@@ -175,7 +170,11 @@ void TFormCtrl::connectElements()
     connect(bHelp, &QToolButton::clicked, this, &TFormCtrl::Help1Click);
     connect(bCFG, &QToolButton::clicked, this, &TFormCtrl::CFG1Click);
     connect(LbSpeedButton1, &QToolButton::clicked, this, &TFormCtrl::CFG1Click);
-    connect(bReset, &OvalButton::clicked, this, &TFormCtrl::Reset1Click);
+    using Commands::Side;
+    const auto runs = [this](const QString &id, Commands::Args args = {}) {
+        return [this, id, args] { runCommand(id, args); };
+    };
+    connect(bReset, &OvalButton::clicked, this, runs(QStringLiteral("reset")));
     connect(LabelC1, &TLabel3D::clicked, this, [this] { LabelCClick(LabelC1); });
     connect(LabelC2, &TLabel3D::clicked, this, [this] { LabelCClick(LabelC2); });
     connect(Schet1, &TSpinButton::upClick, this, &TFormCtrl::Schet1UpClick);
@@ -184,11 +183,11 @@ void TFormCtrl::connectElements()
     connect(Schet2, &TSpinButton::downClick, this, &TFormCtrl::Schet2DownClick);
     connect(Label3Dp1, &TLabel3D::clicked, this, &TFormCtrl::Label3Dp1Click);
     connect(Label3Dp2, &TLabel3D::clicked, this, &TFormCtrl::Label3Dp2Click);
-    connect(OvalButton1, &OvalButton::clicked, this, [this] { OvalButtonClick(OvalButton1); });
-    connect(OvalButton2, &OvalButton::clicked, this, [this] { OvalButtonClick(OvalButton2); });
-    connect(LabelTaym, &OvalButton::clicked, this, &TFormCtrl::LabelTaymClick);
-    connect(bSound, &QPushButton::clicked, this, &TFormCtrl::bSoundClick);
-    connect(bSmena, &QPushButton::clicked, this, &TFormCtrl::bSmenaClick);
+    connect(OvalButton1, &OvalButton::clicked, this, runs(QStringLiteral("timeout"), {Side::Left, 0}));
+    connect(OvalButton2, &OvalButton::clicked, this, runs(QStringLiteral("timeout"), {Side::Right, 0}));
+    connect(LabelTaym, &OvalButton::clicked, this, runs(QStringLiteral("set")));
+    connect(bSound, &QPushButton::clicked, this, runs(QStringLiteral("sound")));
+    connect(bSmena, &QPushButton::clicked, this, runs(QStringLiteral("side")));
     connect(Time1, &QCheckBox::toggled, this, &TFormCtrl::Time1Click);
     connect(PanelTitle, &TitlePanel::clicked, this, &TFormCtrl::PanelTitleClick);
     eTitle->installEventFilter(this);
