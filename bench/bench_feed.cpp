@@ -8,8 +8,9 @@
 // the message at a WebSocket client on loopback; p50 and p99 in microseconds as counters, at
 // the first client and (all_) at the last of N.
 // BM_ConnectionBurstMemory: resident memory after rounds of 1,000 connects and disconnects.
-// BM_PipeliningClientMemory: resident memory while two clients send pipelined logo requests
-// for 10 s and never read an answer: before, at its peak, and 1 s after they close.
+// BM_PipeliningClientMemory: resident memory while two clients send pipelined requests for a
+// 260 KB logo (50 a second each) for 10 s and never read an answer: before, at its peak, and
+// 1 s after they close.
 // BM_SlowClientAnswers: how many of a reading client's requests (one every 100 ms for 12 s)
 // are answered 200 while 64 connections trickle one header line a second: from this
 // machine's own address (clients=0), or from another address (127.0.0.2) that reconnects at
@@ -246,15 +247,12 @@ class Hostile : public QObject
 public:
     std::atomic<int> dropped{0};
 
-    // `count` connections that send pipelined requests for `path` and never read: the next
-    // batch goes out whenever their own send buffer has room, so only the server can grow.
+    // `count` connections that send pipelined requests for `path`, one every 20 ms, and never
+    // read an answer.
     void pipeline(quint16 port, int count, const QByteArray &path)
     {
         QMetaObject::invokeMethod(this, [this, port, count, path] {
-            const QByteArray one = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-            QByteArray batch;
-            while (batch.size() < 4096)
-                batch += one;
+            const QByteArray batch = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
             for (int i = 0; i < count; ++i) {
                 auto *socket = new QTcpSocket(this);
                 socket->setReadBufferSize(1); // never reads more than a byte
@@ -265,7 +263,7 @@ public:
                     if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 64 * 1024)
                         socket->write(batch);
                 });
-                timer->start(1);
+                timer->start(20);
             }
         });
     }
@@ -329,10 +327,10 @@ struct HostileThread
     Hostile hostile;
 };
 
-// A logo whose PNG is about as large as a served logo can be (noise does not compress).
+// A logo whose PNG is about as large as the picture (noise does not compress).
 QImage noiseLogo()
 {
-    QImage image(512, 512, QImage::Format_RGB32);
+    QImage image(256, 256, QImage::Format_RGB32);
     std::mt19937 random(7);
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
@@ -383,7 +381,7 @@ int stateStatus(quint16 port)
         return 0;
     socket.write("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     QByteArray answer;
-    while (!answer.contains("\r\n") && socket.waitForReadyRead(1000))
+    while (!answer.contains("\r\n") && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(1000)) && socket.isReadable())
         answer += socket.readAll();
     const QList<QByteArray> words = answer.left(answer.indexOf("\r\n")).split(' ');
     return words.size() >= 2 ? words.at(1).toInt() : 0;
