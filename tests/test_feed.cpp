@@ -566,10 +566,16 @@ private slots:
         hog.setReadBufferSize(1);
         hog.connectToHost(QHostAddress::LocalHost, f.port());
         QTRY_COMPARE(f.c().feedServer()->clientCount(), 1);
-        QDeadlineTimer deadline(20000);
+        // A request every 4 ms at most: slow enough for the server to read them all, so only
+        // its answers pile up.
+        QDeadlineTimer deadline(10000);
+        QElapsedTimer pace;
+        pace.start();
         while (f.c().feedServer()->clientCount() == 1 && !deadline.hasExpired()) {
-            if (hog.state() == QAbstractSocket::ConnectedState && hog.bytesToWrite() < 16 * 1024)
-                hog.write(one.repeated(64));
+            if (hog.state() == QAbstractSocket::ConnectedState && hog.bytesToWrite() == 0 && pace.elapsed() >= 4) {
+                hog.write(one);
+                pace.restart();
+            }
             QTest::qWait(1);
         }
         QCOMPARE(f.c().feedServer()->clientCount(), 0);
