@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHostInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,6 +24,7 @@
 #include <QWebSocket>
 #include <QtTest>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -97,6 +99,30 @@ int rawStatus(quint16 port, const QByteArray &bytes)
         QTest::qWait(1);
     const QList<QByteArray> statusLine = answer.left(answer.indexOf("\r\n")).split(' ');
     return statusLine.size() >= 2 ? statusLine.at(1).toInt() : 0;
+}
+
+// Picture noise: its PNG is about as large as the picture, whatever the compression.
+QImage noise(int edge)
+{
+    QImage image(edge, edge, QImage::Format_RGB32);
+    std::mt19937 random(3);
+    for (int y = 0; y < edge; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < edge; ++x)
+            line[x] = random() | 0xFF000000u;
+    }
+    return image;
+}
+
+// A connection from `from` (another address standing in for another machine) or from the
+// default loopback address.
+std::shared_ptr<QTcpSocket> connectFrom(quint16 port, const QHostAddress &from = QHostAddress())
+{
+    auto socket = std::make_shared<QTcpSocket>();
+    if (!from.isNull() && !socket->bind(from))
+        return {};
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    return socket;
 }
 
 // The console and the scoreboard with the feed switched on through its command, on a free port.
@@ -214,7 +240,8 @@ private slots:
     void logosFollowTheScoreboard()
     {
         FeedConsole f;
-        QImage wide(2000, 500, QImage::Format_RGB32);
+        // With an alpha channel of its own: no colour of it is keyed out.
+        QImage wide(2000, 500, QImage::Format_ARGB32);
         wide.fill(Qt::red);
         f.w.b().Image1->setPicture(wide);
         f.c().feedHub()->flush();
@@ -479,6 +506,191 @@ private slots:
         f.c().N111->trigger();
         QTRY_COMPARE(at(good.last(), QStringLiteral("left.points")).toInt(), 1);
         QTRY_COMPARE(f.c().feedServer()->clientCount(), 1);
+    }
+
+    void logoKeyedAsTheBoardKeysIt_data()
+    {
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<bool>("keyed");
+        // Without an alpha channel the bottom-left pixel's colour is the transparent one ...
+        QTest::newRow("key colour") << QImage::Format_RGB32 << true;
+        // ... with one, the picture's own alpha counts, and an opaque frame stays.
+        QTest::newRow("own alpha") << QImage::Format_ARGB32 << false;
+    }
+    void logoKeyedAsTheBoardKeysIt()
+    {
+        QFETCH(QImage::Format, format);
+        QFETCH(bool, keyed);
+        FeedConsole f;
+        QImage logo(120, 60, format);
+        logo.fill(QColor(255, 0, 255));
+        for (int y = 10; y < 50; ++y)
+            for (int x = 10; x < 110; ++x)
+                logo.setPixelColor(x, y, QColor(0, 160, 0));
+        QVERIFY(f.w.b().Image1->transparent());
+        f.w.b().Image1->setPicture(logo);
+        f.c().feedHub()->flush();
+
+        QNetworkAccessManager net;
+        Reply reply;
+        QTRY_VERIFY((reply = request(net, "GET", feedUrl(f.port(), QStringLiteral("/api/logo/left")))).status == 200);
+        const QImage served = QImage::fromData(reply.body, "png").convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(served.size(), logo.size());
+        for (const QPoint frame : {QPoint(0, 0), QPoint(119, 59), QPoint(60, 5)})
+            QCOMPARE(served.pixelColor(frame), keyed ? QColor(0, 0, 0, 0) : QColor(255, 0, 255));
+        QCOMPARE(served.pixelColor(60, 30), QColor(0, 160, 0));
+    }
+
+    void pipeliningClientThatNeverReadsIsDropped()
+    {
+        FeedConsole f;
+        f.w.b().Image1->setPicture(noise(256)); // about 260 KB as PNG
+        f.c().feedHub()->flush();
+        const QByteArray one = "GET /api/logo/left HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+        // A client that pipelines and reads is served every answer.
+        {
+            QTcpSocket reader;
+            QByteArray answers;
+            QObject::connect(&reader, &QTcpSocket::readyRead, &reader, [&] { answers += reader.readAll(); });
+            reader.connectToHost(QHostAddress::LocalHost, f.port());
+            reader.write(QByteArray("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").repeated(20) + one);
+            QTRY_COMPARE_WITH_TIMEOUT(answers.count("HTTP/1.1 200"), 21, 20000);
+            QCOMPARE(reader.state(), QAbstractSocket::ConnectedState);
+        }
+
+        // One that never reads is dropped once its unread answers pass the limit, instead of
+        // the server buffering answer after answer.
+        QTRY_COMPARE(f.c().feedServer()->clientCount(), 0);
+        QTcpSocket hog;
+        hog.setReadBufferSize(1);
+        hog.connectToHost(QHostAddress::LocalHost, f.port());
+        QTRY_COMPARE(f.c().feedServer()->clientCount(), 1);
+        // A request every 4 ms at most: slow enough for the server to read them all, so only
+        // its answers pile up.
+        QDeadlineTimer deadline(10000);
+        QElapsedTimer pace;
+        pace.start();
+        while (f.c().feedServer()->clientCount() == 1 && !deadline.hasExpired()) {
+            if (hog.state() == QAbstractSocket::ConnectedState && hog.bytesToWrite() == 0 && pace.elapsed() >= 4) {
+                hog.write(one);
+                pace.restart();
+            }
+            QTest::qWait(1);
+        }
+        QCOMPARE(f.c().feedServer()->clientCount(), 0);
+        QNetworkAccessManager net;
+        QCOMPARE(request(net, "GET", feedUrl(f.port(), QStringLiteral("/api/state"))).status, 200);
+    }
+
+    void slowRequestsLoseTheirSlot()
+    {
+        FeedConnections::Limits limits;
+        limits.maxClients = 8;
+        limits.requestMs = 300;
+        FeedConsole f(limits);
+        // A keep-alive client whose request is complete: the request time is not its to keep.
+        QTcpSocket keepAlive;
+        QByteArray kept;
+        QObject::connect(&keepAlive, &QTcpSocket::readyRead, &keepAlive, [&] { kept += keepAlive.readAll(); });
+        keepAlive.connectToHost(QHostAddress::LocalHost, f.port());
+        keepAlive.write("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QTRY_COMPARE(kept.count("HTTP/1.1 200"), 1);
+
+        // The other slots taken by clients that send a header line now and then and never end
+        // their request; never silent for the idle time either.
+        QList<std::shared_ptr<QTcpSocket>> slow;
+        for (int i = 0; i < 7; ++i) {
+            slow.append(connectFrom(f.port()));
+            slow.last()->write("GET /api/state HTTP/1.1\r\n");
+        }
+        QTRY_COMPARE(f.c().feedServer()->clientCount(), 8);
+        QCOMPARE(rawStatus(f.port(), "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"), 503);
+        QTimer trickle;
+        QObject::connect(&trickle, &QTimer::timeout, &trickle, [&] {
+            for (auto &s : slow)
+                if (s->state() == QAbstractSocket::ConnectedState)
+                    s->write("X-Slow: 1\r\n");
+        });
+        trickle.start(20);
+        for (auto &s : slow)
+            QTRY_COMPARE(s->state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE(f.c().feedServer()->clientCount(), 1);
+        QCOMPARE(rawStatus(f.port(), "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"), 200);
+        keepAlive.write("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QTRY_COMPARE(kept.count("HTTP/1.1 200"), 2);
+    }
+
+    void oneAddressHoldsOnlyItsShare()
+    {
+        FeedConsole f;
+        // 127.0.0.2 stands in for another machine: only this machine's own address may take
+        // every slot.
+        const QHostAddress other(QStringLiteral("127.0.0.2"));
+        QList<std::shared_ptr<QTcpSocket>> held;
+        for (int i = 0; i < 20; ++i) {
+            held.append(connectFrom(f.port(), other));
+            if (!held.last())
+                QSKIP("no second loopback address to connect from");
+        }
+        const int share = FeedConnections::Limits().maxPerAddress;
+        const auto refused = [&held] {
+            return std::count_if(held.cbegin(), held.cend(), [](const auto &s) { return s->peek(12) == "HTTP/1.1 503"; });
+        };
+        QTRY_COMPARE(refused(), qsizetype(20 - share));
+        QCOMPARE(f.c().feedServer()->clientCount(), share);
+
+        // This machine is still served, and a share that comes free takes the next one.
+        QCOMPARE(rawStatus(f.port(), "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"), 200);
+        held.first()->abort();
+        QTRY_COMPARE(f.c().feedServer()->clientCount(), share - 1);
+        auto again = connectFrom(f.port(), other);
+        again->write("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QTRY_VERIFY(again->bytesAvailable() > 0);
+        QVERIFY(again->peek(12) == "HTTP/1.1 200");
+    }
+
+    void onlyThisMachinesHostAndOrigin_data()
+    {
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<bool>("webSocket");
+        QTest::addColumn<int>("status");
+        const QByteArray name = QHostInfo::localHostName().toLatin1();
+        QTest::newRow("address and port") << QByteArray("Host: 127.0.0.1:PORT") << false << 200;
+        QTest::newRow("localhost") << QByteArray("Host: localhost") << false << 200;
+        QTest::newRow("upper case, final dot") << QByteArray("Host: LOCALHOST.:PORT") << false << 200;
+        QTest::newRow("IPv6 loopback") << QByteArray("Host: [::1]:PORT") << false << 200;
+        QTest::newRow("host name") << "Host: " + name + ":PORT" << false << 200;
+        QTest::newRow("no Host") << QByteArray() << false << 200;
+        QTest::newRow("other name") << QByteArray("Host: evil.example") << false << 421;
+        QTest::newRow("other name, our port") << QByteArray("Host: evil.example:PORT") << false << 421;
+        QTest::newRow("our address as a prefix") << QByteArray("Host: 127.0.0.1.evil.example") << false << 421;
+        QTest::newRow("localhost as a prefix") << QByteArray("Host: localhost.evil.example:PORT") << false << 421;
+        QTest::newRow("other address") << QByteArray("Host: 192.0.2.1:PORT") << false << 421;
+        QTest::newRow("user part") << QByteArray("Host: evil.example@127.0.0.1") << false << 421;
+        QTest::newRow("no Origin") << QByteArray("Host: 127.0.0.1:PORT") << true << 101;
+        QTest::newRow("own page") << QByteArray("Host: 127.0.0.1:PORT\r\nOrigin: http://127.0.0.1:PORT") << true << 101;
+        QTest::newRow("own name") << QByteArray("Host: localhost:PORT\r\nOrigin: http://localhost:PORT") << true << 101;
+        QTest::newRow("other site") << QByteArray("Host: 127.0.0.1:PORT\r\nOrigin: http://evil.example") << true << 403;
+        QTest::newRow("null origin") << QByteArray("Host: 127.0.0.1:PORT\r\nOrigin: null") << true << 403;
+        QTest::newRow("own address as a prefix")
+            << QByteArray("Host: 127.0.0.1:PORT\r\nOrigin: https://127.0.0.1.evil.example") << true << 403;
+        QTest::newRow("rebound name") << QByteArray("Host: evil.example:PORT\r\nOrigin: http://evil.example:PORT") << true << 421;
+    }
+    void onlyThisMachinesHostAndOrigin()
+    {
+        QFETCH(QByteArray, headers);
+        QFETCH(bool, webSocket);
+        FeedConsole f;
+        headers.replace("PORT", QByteArray::number(f.port()));
+        QByteArray bytes = webSocket ? "GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                       "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                                     : (headers.isEmpty() ? "GET /api/state HTTP/1.0\r\n" : "GET /api/state HTTP/1.1\r\n");
+        if (!headers.isEmpty())
+            bytes += headers + "\r\n";
+        bytes += "\r\n";
+        QTEST(rawStatus(f.port(), bytes), "status");
+        QTRY_COMPARE(f.c().feedServer()->webSocketCount(), 0);
     }
 
     void keyIsUnique()

@@ -81,8 +81,8 @@ void TFormCtrl::attachFeedBoard()
         new VisibilityWatch(board->Label1, title);
         title();
         const auto logos = [this, board] {
-            m_feedHub->setLogo(1, board->Image1->picture());
-            m_feedHub->setLogo(2, board->Image2->picture());
+            m_feedHub->setLogo(1, board->Image1->picture(), board->Image1->transparent());
+            m_feedHub->setLogo(2, board->Image2->picture(), board->Image2->transparent());
         };
         connect(board->Image1, &TImage::pictureChanged, m_feedHub, logos);
         connect(board->Image2, &TImage::pictureChanged, m_feedHub, logos);

@@ -24,31 +24,52 @@ private:
     QTcpSocket *m_socket; // a key only, never used: it is being destroyed
 };
 
+namespace {
+
+// The address a connection's share is counted for; null for this machine's own loopback.
+QHostAddress shareAddress(QHostAddress peer)
+{
+    bool v4 = false;
+    const quint32 ipv4 = peer.toIPv4Address(&v4); // also an IPv4 address in IPv6 form
+    if (v4)
+        peer = QHostAddress(ipv4);
+    peer.setScopeId(QString());
+    if (peer == QHostAddress(QHostAddress::LocalHost) || peer == QHostAddress(QHostAddress::LocalHostIPv6))
+        return QHostAddress();
+    return peer;
+}
+
+} // namespace
+
 FeedConnections::FeedConnections(const Limits &limits, std::atomic<int> *count, QObject *parent)
     : QTcpServer(parent), m_limits(limits), m_count(count)
 {
     m_clock.start();
-    m_sweep.setInterval(qBound(10, m_limits.idleMs / 4, 1000));
+    m_sweep.setInterval(qBound(10, qMin(m_limits.idleMs, m_limits.requestMs) / 4, 1000));
     connect(&m_sweep, &QTimer::timeout, this, &FeedConnections::dropSilent);
     m_sweep.start();
 }
 
 void FeedConnections::incomingConnection(qintptr descriptor)
 {
-    if (m_connections.size() >= m_limits.maxClients) {
-        refuse(descriptor);
-        return;
-    }
     auto *socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
+        return;
+    }
+    const QHostAddress address = shareAddress(socket->peerAddress());
+    if (m_connections.size() >= m_limits.maxClients
+        || (!address.isNull() && m_perAddress.value(address) >= m_limits.maxPerAddress)) {
+        refuse(socket);
         return;
     }
     // A request past the limit stops being read: the HTTP server's buffer stays small.
     socket->setReadBufferSize(m_limits.maxRequestBytes);
     // Each message goes out at once instead of waiting for the previous one's acknowledgement.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    m_connections.insert(socket, Connection{0, m_clock.elapsed(), false});
+    m_connections.insert(socket, Connection{address, 0, m_clock.elapsed(), -1, false});
+    if (!address.isNull())
+        ++m_perAddress[address];
     counted();
     new FeedConnectionToken(this, socket);
     // Connected before the HTTP server's own handler, so the count runs before it reads.
@@ -56,13 +77,8 @@ void FeedConnections::incomingConnection(qintptr descriptor)
     addPendingConnection(socket);
 }
 
-void FeedConnections::refuse(qintptr descriptor)
+void FeedConnections::refuse(QTcpSocket *socket)
 {
-    auto *socket = new QTcpSocket(this);
-    if (!socket->setSocketDescriptor(descriptor)) {
-        delete socket;
-        return;
-    }
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     socket->disconnectFromHost();
@@ -76,11 +92,39 @@ void FeedConnections::received(QTcpSocket *socket)
     if (it == m_connections.end() || it->webSocket)
         return;
     it->lastActivity = m_clock.elapsed();
+    if (it->requestStart < 0)
+        it->requestStart = it->lastActivity;
     it->requestBytes += socket->bytesAvailable();
     if (it->requestBytes >= m_limits.maxRequestBytes) {
         // Dropped once the HTTP server's handler for this data has run, not under it.
         QMetaObject::invokeMethod(socket, &QAbstractSocket::abort, Qt::QueuedConnection);
     }
+}
+
+void FeedConnections::forget(QTcpSocket *socket)
+{
+    const auto it = m_connections.constFind(socket);
+    if (it == m_connections.cend())
+        return;
+    if (!it->address.isNull()) {
+        const auto share = m_perAddress.find(it->address);
+        if (share != m_perAddress.end() && --*share <= 0)
+            m_perAddress.erase(share);
+    }
+    m_connections.erase(it);
+    counted();
+}
+
+bool FeedConnections::mayAnswer(QTcpSocket *socket)
+{
+    // What the system takes now is not unread: a client that reads has room for it, even when
+    // the previous answer was written within this same pass of the event loop.
+    socket->flush();
+    if (socket->bytesToWrite() <= m_limits.maxUnreadBytes)
+        return true;
+    // The HTTP server deletes the socket once the request's handler has returned.
+    socket->abort();
+    return false;
 }
 
 void FeedConnections::answered(QTcpSocket *socket)
@@ -90,6 +134,8 @@ void FeedConnections::answered(QTcpSocket *socket)
         return;
     it->requestBytes = 0;
     it->lastActivity = m_clock.elapsed();
+    // A pipelined request already waiting starts its time now.
+    it->requestStart = socket->bytesAvailable() > 0 ? it->lastActivity : -1;
 }
 
 void FeedConnections::upgraded(QTcpSocket *socket)
@@ -103,9 +149,12 @@ void FeedConnections::dropSilent()
 {
     const qint64 now = m_clock.elapsed();
     QList<QTcpSocket *> silent;
-    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it)
-        if (!it->webSocket && now - it->lastActivity > m_limits.idleMs)
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
+        if (it->webSocket)
+            continue;
+        if (now - it->lastActivity > m_limits.idleMs || (it->requestStart >= 0 && now - it->requestStart > m_limits.requestMs))
             silent.append(it.key());
+    }
     for (QTcpSocket *socket : silent)
         socket->abort();
 }

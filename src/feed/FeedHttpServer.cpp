@@ -44,21 +44,37 @@ FeedHttpServer::FeedHttpServer(FeedContent *content, FeedConnections *connection
 {
 }
 
+QHttpServerResponder::StatusCode FeedHttpServer::refusal(const QHttpServerRequest &request)
+{
+    if (!m_hosts.hostAllowed(request.value(QByteArrayLiteral("host"))))
+        return Status::MisdirectedRequest;
+    if (isUpgrade(request) && !m_hosts.originAllowed(request.value(QByteArrayLiteral("origin"))))
+        return Status::Forbidden;
+    return Status::Ok;
+}
+
 bool FeedHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     const QString path = request.url().path(QUrl::FullyEncoded);
     const bool get = request.method() == QHttpServerRequest::Method::Get;
 
     if (isUpgrade(request)) {
-        // True hands the socket to the WebSocket server; false answers 404 and closes it.
-        if (!get || path != QLatin1String("/ws"))
+        // True hands the socket to the WebSocket server; false answers through missingHandler
+        // and closes it.
+        if (!get || path != QLatin1String("/ws") || refusal(request) != Status::Ok)
             return false;
         m_connections->upgraded(socket);
         return true;
     }
 
+    if (!m_connections->mayAnswer(socket))
+        return true;
     QHttpServerResponder responder = makeResponder(request, socket);
     m_connections->answered(socket);
+    if (const Status refused = refusal(request); refused != Status::Ok) {
+        responder.write(refused);
+        return true;
+    }
     const auto send = [&responder](const QByteArray &body, const QByteArray &type, Status status = Status::Ok) {
         responder.write(body, {{"Content-Type", type}, {"Cache-Control", "no-store"}}, status);
     };
@@ -98,5 +114,6 @@ bool FeedHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
 
 void FeedHttpServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    makeResponder(request, socket).write(Status::NotFound);
+    const Status refused = refusal(request);
+    makeResponder(request, socket).write(refused != Status::Ok ? refused : Status::NotFound);
 }

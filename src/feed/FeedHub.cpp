@@ -52,16 +52,17 @@ void FeedHub::setClockShown(bool shown)
     changed();
 }
 
-void FeedHub::setLogo(int side, const QImage &logo)
+void FeedHub::setLogo(int side, const QImage &logo, bool transparent)
 {
     if (side != 1 && side != 2)
         return;
     const std::size_t i = std::size_t(side - 1);
-    if (m_logo[i].cacheKey() == logo.cacheKey())
+    if (m_logo[i].cacheKey() == logo.cacheKey() && m_transparent[i] == transparent)
         return;
     m_logo[i] = logo;
+    m_transparent[i] = transparent;
     m_view.logoVersion[i] = logo.isNull() ? 0 : ++m_logoCounter;
-    emit logoChanged(side, logo);
+    emit logoChanged(side, logo, transparent);
     changed();
 }
 

@@ -31,8 +31,9 @@ public:
     void setTitle(const QString &title);
     void setTicker(const QString &text, bool moving);
     void setClockShown(bool shown);
-    // Side 1 left, 2 right; a null image: no logo.
-    void setLogo(int side, const QImage &logo);
+    // Side 1 left, 2 right; a null image: no logo. `transparent`: the picture's colour keyed
+    // out as the scoreboard keys a transparent picture's (see FeedContent).
+    void setLogo(int side, const QImage &logo, bool transparent = false);
 
     const FeedView &view() const { return m_view; }
     // The last published message and its sequence number.
@@ -40,6 +41,7 @@ public:
     quint64 sequence() const { return m_sequence; }
     // The logo a side shows (side 1 left, 2 right).
     QImage logo(int side) const { return side == 1 || side == 2 ? m_logo[std::size_t(side - 1)] : QImage(); }
+    bool logoTransparent(int side) const { return (side == 1 || side == 2) && m_transparent[std::size_t(side - 1)]; }
 
     // Publishes what is pending now (the timer's work).
     void flush();
@@ -48,13 +50,14 @@ signals:
     // A new message; the same bytes go to every client.
     void published(const QByteArray &json);
     // A side's logo changed (sent before the message that names its new version).
-    void logoChanged(int side, const QImage &logo);
+    void logoChanged(int side, const QImage &logo, bool transparent);
 
 private:
     void changed();
 
     FeedView m_view;
     std::array<QImage, 2> m_logo;
+    std::array<bool, 2> m_transparent{false, false};
     int m_logoCounter = 0;
     QByteArray m_json;
     quint64 m_sequence = 0;

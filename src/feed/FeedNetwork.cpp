@@ -46,9 +46,9 @@ void FeedNetwork::close()
     m_clientCount = 0;
 }
 
-void FeedNetwork::setLogo(int side, const QImage &logo)
+void FeedNetwork::setLogo(int side, const QImage &logo, bool transparent)
 {
-    m_content.setLogo(side, logo);
+    m_content.setLogo(side, logo, transparent);
 }
 
 void FeedNetwork::publish(const QByteArray &json)

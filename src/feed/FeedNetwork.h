@@ -32,7 +32,7 @@ public:
     void close();
 
     void publish(const QByteArray &json);
-    void setLogo(int side, const QImage &logo);
+    void setLogo(int side, const QImage &logo, bool transparent);
 
     // Readable from any thread.
     int clientCount() const { return m_clientCount.load(); }

@@ -47,10 +47,12 @@ bool FeedServer::start(quint16 port, bool lan, QString *error)
     const QByteArray json = m_hub->json();
     const QImage left = m_hub->logo(1);
     const QImage right = m_hub->logo(2);
+    const bool leftTransparent = m_hub->logoTransparent(1);
+    const bool rightTransparent = m_hub->logoTransparent(2);
     // Blocking: the operator's command waits for the answer (port or reason), nothing else.
     QMetaObject::invokeMethod(m_network, [&] {
-        m_network->setLogo(1, left);
-        m_network->setLogo(2, right);
+        m_network->setLogo(1, left, leftTransparent);
+        m_network->setLogo(2, right, rightTransparent);
         listening = m_network->listen(port, lan, json, &reason);
     }, Qt::BlockingQueuedConnection);
     if (listening == 0) {
