@@ -9,6 +9,7 @@
 #include "match/MatchSnapshot.h"
 #include "match/MatchState.h"
 #include "platform/Services.h"
+#include "report/MatchReport.h"
 #include "ticker/TickerWidgets.h"
 
 #include <QHash>
@@ -202,6 +203,8 @@ public:
     void confirmProposal();
     // "Spielbericht": the report of the match so far into "Berichte", written on a worker.
     void writeMatchReport();
+    // The same at "Game Over?" OK, waited for.
+    void writeMatchReportAtEnd();
     QLabel *LabelRules = nullptr;
     QAction *mRulesConfirm = nullptr;
     QAction *mRulesDismiss = nullptr;
@@ -379,6 +382,8 @@ private:
 
     MatchSession *matchSession();
     void createRulesBar();
+    QFuture<MatchReport::Written> startMatchReport();
+    void reportFailed(const QString &error);
     void showRules(const MatchSnapshot &snapshot);
     void createUndoCommands();
     void journalFailed(const QString &message);

@@ -46,7 +46,8 @@ void TFormCtrl::bindCommands()
 
     // The items of these commands are the entry: a checkable item keeps its mark with the
     // command, and the running-text items are handled by the running-text controller.
-    const QList<QAction *> items = Control1->actions() + RunLabel1->actions() + QList<QAction *>{mUndo, mRedo};
+    const QList<QAction *> items =
+        Control1->actions() + RunLabel1->actions() + QList<QAction *>{mUndo, mRedo, mRulesConfirm, mRulesDismiss};
     const auto item = [&items](const QString &name) -> QAction * {
         for (QAction *a : items) {
             if (a && a->objectName() == name)

@@ -268,6 +268,7 @@ void TFormCtrl::closeEvent(QCloseEvent *event)
     event->ignore();
     if (FormCloseQuery()) {
         Session->finish();
+        writeMatchReportAtEnd();
         emit closeAccepted();
     }
 }

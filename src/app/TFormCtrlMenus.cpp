@@ -137,7 +137,7 @@ void TFormCtrl::installShortcuts()
         // add a point type, and the undo keys edit its text.
         QList<QAction *> fieldKeys;
         QList<QAction *> otherKeys;
-        for (QAction *a : commands + QList<QAction *>{mUndo, mRedo}) {
+        for (QAction *a : commands + QList<QAction *>{mUndo, mRedo, mRulesConfirm, mRulesDismiss}) {
             const Commands::Spec *spec = Commands::findByItem(a->objectName());
             (spec && spec->textFieldsKeepKeys ? fieldKeys : otherKeys).append(a);
         }

@@ -113,6 +113,32 @@ void TFormCtrl::writeMatchReport()
 {
     if (Session->logHeader().isEmpty())
         return;
+    // Written on a worker; the board goes on meanwhile. Only a failure is told.
+    auto *watcher = new QFutureWatcher<MatchReport::Written>(this);
+    connect(watcher, &QFutureWatcher<MatchReport::Written>::finished, this, [this, watcher] {
+        const MatchReport::Written w = watcher->result();
+        watcher->deleteLater();
+        reportFailed(w.error);
+    });
+    watcher->setFuture(startMatchReport());
+}
+
+void TFormCtrl::writeMatchReportAtEnd()
+{
+    // The program ends next: the report is waited for, and a failure told while the console
+    // still shows.
+    if (!Session->logHeader().isEmpty())
+        reportFailed(startMatchReport().result().error);
+}
+
+void TFormCtrl::reportFailed(const QString &error)
+{
+    if (!error.isEmpty())
+        m_services.prompts->error(this, QStringLiteral("Der Spielbericht kann nicht geschrieben werden: %1").arg(error));
+}
+
+QFuture<MatchReport::Written> TFormCtrl::startMatchReport()
+{
     MatchReport::Extras extras;
     if (FormTablo)
         extras.hallTitle = FormTablo->Label1->caption();
@@ -123,16 +149,8 @@ void TFormCtrl::writeMatchReport()
     for (int team = 0; team < 2; ++team) {
         const QString folder = TeamFolders::teamFolder(root, teams[team]);
         if (!folder.isEmpty())
-            extras.logos[team] = QDir(folder).filePath(teams[team] + QStringLiteral(".bmp"));
+            extras.logos[team] = TeamFolders::findLogo(folder, teams[team]);
     }
-    // Written on a worker; the board goes on meanwhile. Only a failure is told.
-    auto *watcher = new QFutureWatcher<MatchReport::Written>(this);
-    connect(watcher, &QFutureWatcher<MatchReport::Written>::finished, this, [this, watcher] {
-        const MatchReport::Written w = watcher->result();
-        watcher->deleteLater();
-        if (!w.error.isEmpty())
-            m_services.prompts->error(this, QStringLiteral("Der Spielbericht kann nicht geschrieben werden: %1").arg(w.error));
-    });
-    watcher->setFuture(MatchReport::writeLater(Session->logHeader(), Session->logEntries(), extras,
-                                               QDir::current().filePath(QStringLiteral("Berichte"))));
+    return MatchReport::writeLater(Session->logHeader(), Session->logEntries(), extras,
+                                   QDir::current().filePath(QStringLiteral("Berichte")));
 }

@@ -53,6 +53,14 @@ QList<Spec> makeTable()
          {{QStringLiteral("mStartAll"), QString()}}, true, false},
         {QStringLiteral("ticker-stop"), none, QStringLiteral("Lauftext anhalten"),
          {{QStringLiteral("Clear1"), QString()}}, true, false},
+        // What the rules propose (set end, match end, side change): confirmed or passed over.
+        // Their keys act only while a proposal shows.
+        {QStringLiteral("confirm"), none, QStringLiteral("Vorschlag bestätigen"),
+         {{QStringLiteral("mRulesConfirm"), QStringLiteral("Return")}}, false, false},
+        {QStringLiteral("dismiss"), none, QStringLiteral("Vorschlag übergehen"),
+         {{QStringLiteral("mRulesDismiss"), QStringLiteral("Esc")}}, false, false},
+        {QStringLiteral("report"), none, QStringLiteral("Spielbericht"),
+         {{QStringLiteral("mReport"), QStringLiteral("Ctrl+B")}}, false, false},
     };
 }
 
