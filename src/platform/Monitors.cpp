@@ -129,13 +129,15 @@ void ScreenMonitors::coverWholeMonitor(QWidget *window, const QRect &bounds, boo
     }
     window->overrideWindowFlags(aboveDocks ? flags | Qt::WindowStaysOnTopHint : flags);
     window->setGeometry(bounds);
-    if (window->isVisible() || !handle) {
+    if (window->isVisible() || !handle || !aboveDocks) {
         window->setWindowState(window->windowState() | Qt::WindowFullScreen);
         return;
     }
     // Not shown yet: mapped with both states at once, xfwm4 takes the full-screen state first
     // and remembers the layer below the panels. The window is mapped stays-on-top, and goes
     // full screen once the window manager has it on the screen (its first exposure; before
-    // that the toolkit would only rewrite the state the window is mapped with).
+    // that the toolkit would only rewrite the state the window is mapped with). Only then:
+    // a window that goes full screen later is raised by openbox over the console that has
+    // come up meanwhile.
     handle->installEventFilter(new FullScreenWhenExposed(window));
 }
