@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Configures and builds the project into ./build (BRANTELO_WERROR=1 makes warnings errors).
+# Without arguments it builds everything (the program, the tests, the benchmarks); with
+# arguments only those targets, e.g. `bash scripts/build.sh Brantelo`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 werror=OFF
 case "${BRANTELO_WERROR:-0}" in 1|ON|on|true) werror=ON ;; esac
 cmake -S . -B build -DBRANTELO_WERROR="$werror" >/dev/null
-cmake --build build -j"$(nproc)"
+if [ $# -eq 0 ]; then
+  cmake --build build -j"$(nproc)"
+else
+  cmake --build build -j"$(nproc)" --target "$@"
+fi

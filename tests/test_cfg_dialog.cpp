@@ -407,28 +407,42 @@ void TestCfgDialog::everyNumberFieldBringsTypedValuesToItsRange()
 void TestCfgDialog::monitorList_data()
 {
     QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("models");
     QTest::addColumn<int>("monitor");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<int>("selected");
     const QList<QRect> three{QRect(0, 0, 1280, 1024), QRect(1280, 0, 1024, 768), QRect(-800, 100, 800, 600)};
-    QTest::newRow("one monitor") << QList<QRect>{QRect(0, 0, 1280, 1024)} << 0 << false << QStringList{"Default"} << 0;
-    QTest::newRow("three monitors, second chosen")
-        << three << 1 << true << QStringList{"0=(0,0)-(1280,1024)", "1=(1280,0)-(1024,768)", "2=(-800,100)-(800,600)"} << 1;
-    QTest::newRow("monitor beyond the list") << three << 5 << true
-                                             << QStringList{"0=(0,0)-(1280,1024)", "1=(1280,0)-(1024,768)", "2=(-800,100)-(800,600)"}
-                                             << -1;
+    const QStringList names{"eDP-1", "HDMI-1", "DP-2"};
+    const QStringList models{"", "Samsung S24", "DP-2"};
+    const QStringList named{QStringLiteral("0: eDP-1 \u2013 1280 \u00d7 1024"),
+                            QStringLiteral("1: HDMI-1 \u2013 Samsung S24 \u2013 1024 \u00d7 768"),
+                            QStringLiteral("2: DP-2 \u2013 800 \u00d7 600")};
+    QTest::newRow("one monitor") << QList<QRect>{QRect(0, 0, 1280, 1024)} << QStringList() << QStringList() << 0
+                                 << false << QStringList{"Default"} << 0;
+    QTest::newRow("three monitors, second chosen") << three << names << models << 1 << true << named << 1;
+    QTest::newRow("monitor beyond the list") << three << names << models << 5 << true << named << -1;
+    QTest::newRow("names unknown: number and size")
+        << three << QStringList() << QStringList() << 2 << true
+        << QStringList{QStringLiteral("0: 1280 \u00d7 1024"), QStringLiteral("1: 1024 \u00d7 768"),
+                       QStringLiteral("2: 800 \u00d7 600")}
+        << 2;
 }
 
 void TestCfgDialog::monitorList()
 {
     QFETCH(QList<QRect>, screens);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, models);
     QFETCH(int, monitor);
     QFETCH(bool, enabled);
     QFETCH(QStringList, entries);
     QFETCH(int, selected);
     Fixture f([&](Fixture &g) {
         g.t.monitors.screens = screens;
+        g.t.monitors.names = names;
+        g.t.monitors.models = models;
         g.settings.Monitor = monitor;
     });
     f.show();

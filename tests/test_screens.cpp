@@ -1,11 +1,14 @@
 // The scoreboard on the platform's real monitors: the offscreen platform given a screens file
 // with two monitors, then one.
+#include "app/AppSettings.h"
 #include "app/TFormCtrl.h"
+#include "dialogs/TCfgDialog.h"
 #include "display/TFormTablo.h"
 #include "platform/Monitors.h"
 #include "support/FakeServices.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -45,6 +48,37 @@ private slots:
             QCOMPARE(console.Settings.Monitor, used);
         }
         QCOMPARE(t.settings.values.value(QStringLiteral("Monitor")).toInt(), used);
+    }
+
+    // The settings dialog lists the monitors by the names the platform gives them and their
+    // sizes, in the platform's order, and selects the stored one by its position.
+    void settingsDialogNamesTheMonitors()
+    {
+        ScreenMonitors monitors;
+        TestServices t;
+        Services services = t.services();
+        services.monitors = &monitors;
+        AppSettings settings;
+        settings.Monitor = m_expected - 1;
+        TFormTablo board;
+        TCfgDialog dialog(services);
+        dialog.setScoreboard(&board);
+        dialog.setLiveSettings(&settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QStringList entries;
+        for (int i = 0; i < dialog.cbMonitor->count(); ++i)
+            entries << dialog.cbMonitor->itemText(i);
+        const QStringList all{QStringLiteral("0: A \u2013 1280 \u00d7 1024"),
+                              QStringLiteral("1: B \u2013 1920 \u00d7 1080"),
+                              QStringLiteral("2: C \u2013 1024 \u00d7 768")};
+        if (m_expected == 1) {
+            QCOMPARE(entries, QStringList{QStringLiteral("Default")});
+            QCOMPARE(dialog.cbMonitor->currentIndex(), 0);
+        } else {
+            QCOMPARE(entries, all.mid(0, m_expected));
+            QCOMPARE(dialog.cbMonitor->currentIndex(), m_expected - 1);
+        }
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "media/PictureTransitionView.h"
 #include "media/VideoView.h"
 #include "platform/FontUnits.h"
+#include "support/FakeServices.h"
 #include "toolkit/DockLayout.h"
 #include "toolkit/TImage.h"
 #include "toolkit/TPanel.h"
@@ -103,6 +104,25 @@ void fillBoard(TFormTablo &form)
     form.RunLabel->stop();
 }
 
+// The first and last rows of `image` that hold ink (a green channel above 192: the title's
+// aqua and the names' yellow on their teal and olive bars), or (-1, -1).
+QPair<int, int> inkRows(const QImage &image)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGreen(image.pixel(x, y)) > 192) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
 } // namespace
 
 class TestTablo : public QObject
@@ -121,7 +141,10 @@ private slots:
     void fitLabelFont_data();
     void fitLabelFont();
     void fitLabelFontFindsLargestFittingSize();
+    void fittedTextIsNeverCut_data();
+    void fittedTextIsNeverCut();
     void windowRefusesCloseAndReportsActivation();
+    void staysAboveDocksOnAMonitorOfItsOwn();
     void titleLogoFillsTheTitleBar();
     void titleLogoIsDecodedWithoutHoldingUpTheBoard();
     void scoreAreaStyleDoesNotReachThePoints();
@@ -331,8 +354,9 @@ void TestTablo::fitLabelFont_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("points");
-    // Empty: stops at once; 115 px is 86 points, which is 115 px again.
-    QTest::newRow("empty") << QString() << 1024 << 86;
+    // Empty: only the height counts. 115 px hold the whole line (ascent and descent) of Arial
+    // bold (Liberation Sans) at 77 points (103 px), not at 86 points (115 px).
+    QTest::newRow("empty") << QString() << 1024 << 77;
     QTest::newRow("too long even at the bound") << QString(400, QLatin1Char('W')) << 300 << TFormTablo::MinFitPoints;
     QTest::newRow("zero width") << QStringLiteral("TITEL") << 0 << TFormTablo::MinFitPoints;
 }
@@ -370,6 +394,97 @@ void TestTablo::fitLabelFontFindsLargestFittingSize()
     // A resize fits it again from the full height.
     form.setFormBounds(QRect(0, 0, 1920, 1080));
     QVERIFY(fontPoints(form.Label3->font()) > points);
+}
+
+void TestTablo::fittedTextIsNeverCut_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("416 x 336") << QSize(416, 336);
+    QTest::newRow("640 x 480") << QSize(640, 480);
+    QTest::newRow("1024 x 768") << QSize(1024, 768);
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+    QTest::newRow("3840 x 2160") << QSize(3840, 2160);
+}
+
+// The names line and the title, fitted to their bars, show every row of their glyphs: the
+// ink of "p", "g" and "y" reaches as far down on the board as in the same line drawn with
+// room to spare.
+void TestTablo::fittedTextIsNeverCut()
+{
+    QFETCH(QSize, size);
+    TFormTablo form;
+    form.Label1->setCaption(QStringLiteral("Pokalspiel Jugend"));
+    form.Label3->setCaption(QStringLiteral("Beispielburg - Gastdorf"));
+    form.setFormBounds(QRect(QPoint(0, 0), size));
+    for (TLabel3D *label : {form.Label1, form.Label3}) {
+        const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto [top, bottom] = inkRows(shown);
+        QVERIFY2(top >= 0, qPrintable(label->objectName()));
+
+        // The same line drawn as the label centres it, one label height further down in a
+        // picture three times as high, and not clipped.
+        QImage free(label->width(), label->height() * 3, QImage::Format_RGB32);
+        free.fill(toQColor(label->color()));
+        QPainter painter(&free);
+        painter.setFont(label->font());
+        painter.setPen(toQColor(label->fontColor()));
+        const QRect box(0, label->height(), label->width(), label->height());
+        const int flags = Qt::AlignHCenter | Qt::TextExpandTabs;
+        const int spare = box.height() - painter.boundingRect(box, flags, label->caption()).height();
+        painter.drawText(box.translated(0, spare / 2), flags | Qt::TextDontClip, label->caption());
+        painter.end();
+        const auto [freeTop, freeBottom] = inkRows(free);
+
+        QVERIFY2(bottom - top == freeBottom - freeTop,
+                 qPrintable(QStringLiteral("%1: %2 of %3 ink rows shown")
+                                .arg(label->objectName())
+                                .arg(bottom - top + 1)
+                                .arg(freeBottom - freeTop + 1)));
+        QVERIFY(QFontMetrics(label->font()).height() <= label->height());
+    }
+}
+
+// With a monitor of its own the board asks to stay over the desktop's panels whichever
+// window has the focus; once another window of the program stands on its monitor (or there
+// is only one monitor) it must not hide that window.
+void TestTablo::staysAboveDocksOnAMonitorOfItsOwn()
+{
+    FakeMonitors monitors;
+    const QRect first(0, 0, 1280, 1024);
+    const QRect second(1280, 0, 1920, 1080);
+    monitors.screens = {first, second};
+    QWidget console;
+    console.setGeometry(100, 100, 816, 574);
+    console.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&console));
+
+    TFormTablo board;
+    board.setMonitors(&monitors);
+    QCOMPARE(board.PlaceOnMonitor(1), 1);
+    QCOMPARE(monitors.covered.last(), second);
+    QCOMPARE(monitors.coveredAboveDocks.last(), true);
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+
+    // The console moved onto the board's monitor, and back.
+    console.move(1500, 200);
+    QTRY_COMPARE(monitors.coveredAboveDocks.last(), false);
+    QCOMPARE(monitors.covered.last(), second);
+    console.move(100, 100);
+    QTRY_COMPARE(monitors.coveredAboveDocks.last(), true);
+    // A dialog over the board's monitor counts as well; a hidden window does not.
+    QWidget dialog(&console, Qt::Dialog);
+    dialog.setGeometry(1600, 300, 300, 200);
+    dialog.show();
+    QTRY_COMPARE(monitors.coveredAboveDocks.last(), false);
+    dialog.hide();
+    QTRY_COMPARE(monitors.coveredAboveDocks.last(), true);
+
+    // One monitor: the board and the console share it.
+    monitors.screens = {first};
+    emit monitors.changed();
+    QCOMPARE(monitors.covered.last(), first);
+    QCOMPARE(monitors.coveredAboveDocks.last(), false);
 }
 
 void TestTablo::windowRefusesCloseAndReportsActivation()

@@ -424,7 +424,7 @@ void TCfgDialog::FormShow()
     if (m_board)
         eNames->setText(m_board->Label3->caption());
 
-    const QList<QRect> monitors = m_services.monitors ? m_services.monitors->bounds() : QList<QRect>();
+    const QList<MonitorInfo> monitors = m_services.monitors ? m_services.monitors->list() : QList<MonitorInfo>();
     const bool several = monitors.size() > 1;
     cbMonitor->setEnabled(several);
     LabMonitor->setEnabled(several);
@@ -445,10 +445,9 @@ void TCfgDialog::FormShow()
 
     cbMonitor->clear();
     if (several) {
-        for (int i = 0; i < monitors.size(); ++i) {
-            const QRect &r = monitors.at(i);
-            cbMonitor->addItem(QString::asprintf("%d=(%d,%d)-(%d,%d)", i, r.left(), r.top(), r.width(), r.height()));
-        }
+        // Named as the desktop names them; the entry's position stays the stored index.
+        for (int i = 0; i < monitors.size(); ++i)
+            cbMonitor->addItem(monitorLabel(i, monitors.at(i)));
         // A monitor index beyond the list selects nothing.
         cbMonitor->setCurrentIndex(settings.Monitor >= 0 && settings.Monitor < monitors.size() ? settings.Monitor : -1);
     } else {

@@ -129,7 +129,7 @@ public:
     int PercentOfHeight(double p) const;
     int PercentOfWidth(double p) const;
     // Largest font (in whole points, at least MinFitPoints) whose one-line caption is
-    // narrower than the label, starting from the label's full height.
+    // narrower than the label and whose full line height (descenders included) fits in it.
     void FitLabelFont(TLabel3D *label);
     static constexpr int MinFitPoints = 1;
 
@@ -146,6 +146,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -158,6 +159,10 @@ private:
     void coverMonitor(int index);
     void monitorsChanged();
     void takeTitleLogo(unsigned request);
+    // Whether the board is to stay over the desktop's panels and docks: with more than one
+    // monitor, while no other window of the program stands on its monitor.
+    bool wantsAboveDocks() const;
+    void updateStacking();
 
     TColor m_color = clBlack;
     RepaintPacer *m_pacer = nullptr; // video frames follow the running text's steps
@@ -168,6 +173,8 @@ private:
     // monitor is plugged in again; the index where names are not known.
     QString m_placedName;
     int m_placedIndex = 0;
+    bool m_aboveDocks = false;
+    bool m_stackingQueued = false;
     bool m_destroyed = false;
     // Title logos being decoded, by the number of the ApplyTitleMode call that asked for them.
     struct TitleLoad

@@ -8,6 +8,10 @@
 #include "toolkit/TImage.h"
 #include "toolkit/TPanel.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
 void TFormTablo::FormCreate(TabloHost &host)
 {
     m_host = &host;
@@ -43,6 +47,11 @@ void TFormTablo::setMonitors(Monitors *monitors)
     m_monitors = monitors;
     if (monitors)
         connect(monitors, &Monitors::changed, this, &TFormTablo::monitorsChanged);
+    // The program's other windows decide whether the board stays over the panels.
+    if (monitors)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
 }
 
 int TFormTablo::PlaceOnMonitor(int index)
@@ -62,7 +71,8 @@ void TFormTablo::coverMonitor(int index)
     m_placedName = monitor.name;
     m_placedIndex = index;
     setFormBounds(monitor.bounds);
-    m_monitors->coverWholeMonitor(this, monitor.bounds);
+    m_aboveDocks = wantsAboveDocks();
+    m_monitors->coverWholeMonitor(this, monitor.bounds, m_aboveDocks);
 }
 
 void TFormTablo::monitorsChanged()
@@ -81,5 +91,59 @@ void TFormTablo::monitorsChanged()
     if (geometry() == bounds)
         return;
     setFormBounds(bounds);
-    m_monitors->coverWholeMonitor(this, bounds);
+    m_aboveDocks = wantsAboveDocks();
+    m_monitors->coverWholeMonitor(this, bounds, m_aboveDocks);
+}
+
+bool TFormTablo::wantsAboveDocks() const
+{
+    // Over the panels all evening, whichever window has the focus, but only on a monitor of
+    // its own: where the console or one of its dialogs stands on the board's monitor, the
+    // board must not hide it.
+    if (!m_monitors || m_monitors->list().size() < 2)
+        return false;
+    const QRect mine = geometry();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget *w : windows) {
+        if (w == this || !w->isVisible())
+            continue;
+        if (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog)
+            continue; // menus and hints open and close on their own
+        if (mine.contains(w->frameGeometry().center()))
+            return false;
+    }
+    return true;
+}
+
+void TFormTablo::updateStacking()
+{
+    m_stackingQueued = false;
+    if (!m_monitors || m_monitors->list().isEmpty() || !windowHandle())
+        return;
+    const bool above = wantsAboveDocks();
+    if (above == m_aboveDocks)
+        return;
+    m_aboveDocks = above;
+    m_monitors->coverWholeMonitor(this, geometry(), above);
+}
+
+bool TFormTablo::eventFilter(QObject *watched, QEvent *event)
+{
+    // Another window of the program shown, hidden or moved may now stand on the board's
+    // monitor, or have left it. Checked once the events of the moment are handled.
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (watched != this && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()
+            && !m_stackingQueued) {
+            m_stackingQueued = true;
+            QTimer::singleShot(0, this, &TFormTablo::updateStacking);
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -122,7 +122,7 @@ QList<MonitorInfo> FakeMonitors::list() const
 {
     QList<MonitorInfo> result;
     for (int i = 0; i < screens.size(); ++i)
-        result.append({names.value(i), screens.at(i)});
+        result.append({names.value(i), screens.at(i), models.value(i)});
     return result;
 }
 

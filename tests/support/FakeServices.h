@@ -145,10 +145,16 @@ class FakeMonitors final : public Monitors
 public:
     QList<QRect> screens{QRect(0, 0, 1280, 1024)};
     QStringList names;
+    QStringList models;
     QList<QRect> covered;
 
     QList<MonitorInfo> list() const override;
-    void coverWholeMonitor(QWidget *, const QRect &bounds) override { covered.append(bounds); }
+    QList<bool> coveredAboveDocks;
+    void coverWholeMonitor(QWidget *, const QRect &bounds, bool aboveDocks) override
+    {
+        covered.append(bounds);
+        coveredAboveDocks.append(aboveDocks);
+    }
 };
 
 // The settings key in memory. Values hold a QString or a qint32, as written; a test may put
