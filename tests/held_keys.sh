@@ -5,26 +5,7 @@
 # `xvfb-run -a -s '-screen 0 1920x1080x24' tests/held_keys.sh <Brantelo>`; needs xdotool and
 # openbox. Exits non-zero on the first key that counted more or less than once.
 set -u
-source "$(cd "$(dirname "$0")/../scripts" && pwd)/start-openbox.sh"
-exe=$(realpath "$1")
-work=$(mktemp -d)
-pid=
-cleanup() {
-    if [[ -n "$pid" ]]; then
-        kill -KILL "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    fi
-    [[ -n "${wm:-}" ]] && kill "$wm" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/home" "$work/data" "$work/run"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/home" QT_QPA_PLATFORM=xcb
-
-start_openbox
-cd "$work/run"
-"$exe" >"$work/program.log" 2>&1 &
-pid=$!
+source "$(cd "$(dirname "$0")" && pwd)/program_under_x.sh" "$1"
 
 journal() { find "$work" -name Spiel.journal -print -quit; }
 # How many entries of one command the journal holds ("c":"point" and so on, with an optional

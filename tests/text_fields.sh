@@ -5,27 +5,8 @@
 # `xvfb-run -a -s '-screen 0 1920x1080x24' tests/text_fields.sh <Brantelo> [screenshot folder]`;
 # needs xdotool and openbox (and ImageMagick's import for screenshots).
 set -u
-source "$(cd "$(dirname "$0")/../scripts" && pwd)/start-openbox.sh"
-exe=$(realpath "$1")
+source "$(cd "$(dirname "$0")" && pwd)/program_under_x.sh" "$1"
 shots=${2:-}
-work=$(mktemp -d)
-pid=
-cleanup() {
-    if [[ -n "$pid" ]]; then
-        kill -KILL "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    fi
-    [[ -n "${wm:-}" ]] && kill "$wm" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/home" "$work/data" "$work/run"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/home" QT_QPA_PLATFORM=xcb
-
-start_openbox
-cd "$work/run"
-"$exe" >"$work/program.log" 2>&1 &
-pid=$!
 
 shot() { [[ -n "$shots" ]] && import -window root "$shots/$1.png" || true; }
 points() {

@@ -1,28 +1,9 @@
 #include "feed/FeedContent.h"
 
+#include "platform/KeyedPicture.h"
+
 #include <QBuffer>
 #include <QImageWriter>
-
-namespace {
-
-// The scoreboard's rule for a transparent picture (TImage): the bottom-left pixel's colour is
-// cleared, unless the picture has an alpha channel of its own.
-QImage keyed(const QImage &picture, bool transparent)
-{
-    if (!transparent || picture.isNull() || picture.hasAlphaChannel())
-        return picture;
-    const QRgb key = picture.pixel(0, picture.height() - 1) & 0xFFFFFFu;
-    QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if ((line[x] & 0xFFFFFFu) == key)
-                line[x] = 0;
-    }
-    return image;
-}
-
-} // namespace
 
 void FeedContent::setMessage(const QByteArray &json)
 {
@@ -50,7 +31,7 @@ QByteArray FeedContent::logoPng(int side)
     if (m_png[i].isEmpty() && !m_logo[i].isNull()) {
         // Keyed before scaling, as the board does: scaling first would blend the key colour
         // into the edges, where it would no longer match.
-        QImage image = keyed(m_logo[i], m_transparent[i]);
+        QImage image = keyedPicture(m_logo[i], m_transparent[i]);
         if (image.width() > kMaxLogoEdge || image.height() > kMaxLogoEdge)
             image = image.scaled(kMaxLogoEdge, kMaxLogoEdge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         QBuffer buffer(&m_png[i]);

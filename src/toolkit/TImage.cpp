@@ -1,5 +1,6 @@
 #include "toolkit/TImage.h"
 
+#include "platform/KeyedPicture.h"
 #include "platform/PictureLoader.h"
 #include "toolkit/BackgroundWork.h"
 
@@ -12,23 +13,6 @@ namespace {
 // takes long enough (about 20 ms for a logo on a 4K board) to stall the running text: it
 // goes to a worker thread.
 constexpr qint64 maxPixelsScaledInPlace = 256 * 1024;
-
-// The picture with its transparent colour cleared: the bottom-left pixel's colour, unless the
-// picture has an alpha channel of its own.
-QImage keyed(const QImage &picture, bool transparent)
-{
-    if (!transparent || picture.hasAlphaChannel())
-        return picture;
-    const QRgb key = picture.pixel(0, picture.height() - 1) & 0xFFFFFFu;
-    QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if ((line[x] & 0xFFFFFFu) == key)
-                line[x] = 0;
-    }
-    return image;
-}
 
 QImage scaledTo(const QImage &image, QSize size)
 {
@@ -164,7 +148,7 @@ void TImage::startScaling(QSize size)
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { takeScaled(watcher); });
     watcher->setFuture(runInBackground(
         [picture = m_picture, transparent = m_transparent, size] {
-            return pixmapReady(scaledTo(keyed(picture, transparent), size));
+            return pixmapReady(scaledTo(keyedPicture(picture, transparent), size));
         }));
 }
 
@@ -249,7 +233,7 @@ void TImage::paintEvent(QPaintEvent *)
             return;
         }
         if (m_keyed.isNull())
-            m_keyed = keyed(m_picture, m_transparent);
+            m_keyed = keyedPicture(m_picture, m_transparent);
         m_cache = QPixmap::fromImage(scaledTo(m_keyed, dest.size()));
         m_previous = QPixmap();
     }
