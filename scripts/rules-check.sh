@@ -12,7 +12,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home/Quorvane" "$work/data" "$work/run"
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/home" QT_QPA_PLATFORM=xcb
-journal="$work/data/Brantelo/Spiel.journal"
 # A settings file with nothing but the rule set: everything else keeps its default.
 printf '{\n    "Rules": "Halle"\n}\n' >"$work/home/Quorvane/Brantelo.json"
 
@@ -21,7 +20,12 @@ cd "$work/run"
 
 shot() { [ -n "$shots" ] && import -window root "$shots/$1.png" || true; }
 keys() { for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.04; done; }
-last() { tail -n 1 "$journal"; }
+# The hall folder's own journal, under <data>/Brantelo/Hallen/<hash of the folder>/.
+last() {
+  local journal
+  journal=$(find "$work/data/Brantelo" -name Spiel.journal -print -quit 2>/dev/null)
+  [ -n "$journal" ] && tail -n 1 "$journal"
+}
 # Waits until the journal's last entry holds the text (the program may lag under load).
 await() {
   for _ in $(seq 1 100); do

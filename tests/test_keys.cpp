@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -152,6 +153,10 @@ struct Program
         s[QStringLiteral("questions")] = questions.join(QLatin1Char(','));
         s[QStringLiteral("fileRequests")] = QString::number(t.prompts.fileRequests.size());
         s[QStringLiteral("modal")] = modalSeen;
+        s[QStringLiteral("rules")] = c().LabelRules->isVisible() ? c().LabelRules->text() : QStringLiteral("hidden");
+        // How many report files: their names carry the minute the match began.
+        s[QStringLiteral("reports")] =
+            QString::number(QDir(t.startDir + QStringLiteral("/Berichte")).entryList(QDir::Files).size());
         return s;
     }
 
@@ -351,6 +356,12 @@ private slots:
                 p.c().mUndo->trigger();
             else if (spec.id == QLatin1String("ticker-stop"))
                 p.c().mRunStart->trigger();
+            else if (spec.id == QLatin1String("confirm") || spec.id == QLatin1String("dismiss")) {
+                // A set end to propose: the left team to 25 under the indoor rules.
+                p.c().Settings.Rules = QStringLiteral("Halle");
+                for (int i = 0; i < 22; ++i)
+                    p.c().N111->trigger();
+            }
             p.t.prompts.confirmAnswers = {true};
             const State before = p.state();
             const Commands::Key &first = spec.keys.first();
@@ -363,6 +374,9 @@ private slots:
                 const QKeyCombination combination = QKeySequence::fromString(first.key, QKeySequence::PortableText)[0];
                 Program::press(combination.key(), combination.keyboardModifiers());
             }
+            if (spec.id == QLatin1String("report")) // written on a worker
+                if (!QTest::qWaitFor([&p] { return QDir(p.t.startDir + QStringLiteral("/Berichte")).count() > 2; }, 5000))
+                    return QStringLiteral("no report");
             return p.changesSince(before);
         };
         const QString byKey = run(true);

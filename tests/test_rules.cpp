@@ -293,6 +293,7 @@ private slots:
 
         // The journal replays to the same match, the rules read from its entries.
         const MatchSnapshot live = m.snapshot();
+        m.flushJournal(); // written on the journal's own thread
         const MatchJournal::Found found = MatchJournal(dir.path()).read();
         MatchSession again;
         QString problem;
@@ -351,7 +352,10 @@ private slots:
         QCOMPARE(off.confirmSetEnd(), 0);
         QCOMPARE(off.snapshot().state.SetNumber, 0);
         QCOMPARE(off.snapshot().state.ServeSide, 0);
-        for (const QByteArray &entry : MatchJournal(dir.path()).read().entries) {
+        off.flushJournal();
+        const QList<QByteArray> entries = MatchJournal(dir.path()).read().entries;
+        QCOMPARE(entries.size(), 25);
+        for (const QByteArray &entry : entries) {
             QVERIFY(!entry.contains("\"rules\""));
             QVERIFY(!entry.contains("\"history\""));
         }

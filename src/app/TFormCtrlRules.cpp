@@ -152,5 +152,5 @@ QFuture<MatchReport::Written> TFormCtrl::startMatchReport()
             extras.logos[team] = TeamFolders::findLogo(folder, teams[team]);
     }
     return MatchReport::writeLater(Session->logHeader(), Session->logEntries(), extras,
-                                   QDir::current().filePath(QStringLiteral("Berichte")));
+                                   QDir(m_services.paths.startDir()).filePath(QStringLiteral("Berichte")));
 }
