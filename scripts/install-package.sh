@@ -5,12 +5,15 @@
 #
 #   bash scripts/install-package.sh [path of a brantelo_*.deb]
 set -euo pipefail
+# A package named on the command line counts from the folder the script was started in.
+given=
+if [ $# -ge 1 ]; then given=$(readlink -f "$1"); fi
 cd "$(dirname "$0")/.."
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
-if [ $# -ge 1 ]; then
-  deb=$(readlink -f "$1")
+if [ -n "$given" ]; then
+  deb=$given
 else
   bash scripts/install-deps.sh --packaging
   bash scripts/build.sh
