@@ -28,14 +28,7 @@ sleep 1
 kill -0 "$pid" 2>/dev/null || { echo "the program did not start"; cat "$work/program.log"; exit 1; }
 # Num Lock on: the keypad's digits are digits.
 xdotool key Num_Lock
-# The program takes keys once a first point reaches the journal.
-for _ in $(seq 50); do
-    [[ "$(count point)" -gt 0 ]] && break
-    xdotool key 2
-    sleep 0.2
-done
-[[ "$(count point)" -gt 0 ]] || { echo "no key reached the program"; exit 1; }
-sleep 0.3
+await_first_point
 
 failed=0
 # hold <where> <xdotool key> <journal command> [argument]

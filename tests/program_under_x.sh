@@ -22,3 +22,21 @@ start_openbox
 cd "$work/run"
 "$exe" >"$work/program.log" 2>&1 &
 pid=$!
+
+# The number of point commands in the program's match journal (in its hall's own place).
+journal_points() {
+    local file
+    file=$(find "$work" -name Spiel.journal -print -quit)
+    [[ -n "$file" ]] || { echo 0; return; }
+    grep -c '"c":"point"' "$file" || true
+}
+# Presses "2" until a first point reaches the journal: from then on the program takes keys.
+await_first_point() {
+    for _ in $(seq 50); do
+        [[ "$(journal_points)" -gt 0 ]] && break
+        xdotool key 2
+        sleep 0.2
+    done
+    [[ "$(journal_points)" -gt 0 ]] || { echo "no key reached the program"; exit 1; }
+    sleep 0.3
+}

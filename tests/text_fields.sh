@@ -9,11 +9,6 @@ source "$(cd "$(dirname "$0")" && pwd)/program_under_x.sh" "$1"
 shots=${2:-}
 
 shot() { [[ -n "$shots" ]] && import -window root "$shots/$1.png" || true; }
-points() {
-    local file
-    file=$(find "$work" -name Spiel.journal -print -quit)
-    [[ -n "$file" ]] && grep -c '"c":"point"' "$file" || echo 0
-}
 # The console's window: the program's visible window of that name.
 console=
 for _ in $(seq 300); do
@@ -33,20 +28,13 @@ active_is() {
     return 1
 }
 active_is "Brantelo 0.92" || exit 1
-# The program takes keys once a first point reaches the journal.
-for _ in $(seq 50); do
-    [[ "$(points)" -gt 0 ]] && break
-    xdotool key 2
-    sleep 0.2
-done
-[[ "$(points)" -gt 0 ]] || { echo "no key reached the program"; exit 1; }
-sleep 0.3
+await_first_point
 
 failed=0
 expect_points() {
     sleep 0.5
     local now
-    now=$(points)
+    now=$(journal_points)
     if [[ "$now" -eq "$1" ]]; then
         echo "ok   $2"
     else
@@ -56,7 +44,7 @@ expect_points() {
 }
 
 # The title strip: a click opens its editor (the console at its design size).
-before=$(points)
+before=$(journal_points)
 xdotool mousemove --window "$console" 405 13 click 1
 sleep 0.5
 xdotool type --delay 60 "Saison 2012"
