@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -374,8 +375,17 @@ private slots:
                 const QKeyCombination combination = QKeySequence::fromString(first.key, QKeySequence::PortableText)[0];
                 Program::press(combination.key(), combination.keyboardModifiers());
             }
-            if (spec.id == QLatin1String("report")) // written on a worker
-                if (!QTest::qWaitFor([&p] { return QDir(p.t.startDir + QStringLiteral("/Berichte")).count() > 2; }, 5000))
+            // Written on a worker, one file after the other (each through a temporary file):
+            // wait for all three and nothing else.
+            if (spec.id == QLatin1String("report"))
+                if (!QTest::qWaitFor(
+                        [&p] {
+                            const QStringList files =
+                                QDir(p.t.startDir + QStringLiteral("/Berichte")).entryList(QDir::Files);
+                            return files.size() == 3
+                                && files.filter(QRegularExpression(QStringLiteral("\\.(pdf|csv|json)$"))).size() == 3;
+                        },
+                        5000))
                     return QStringLiteral("no report");
             return p.changesSince(before);
         };
