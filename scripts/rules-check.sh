@@ -68,7 +68,8 @@ keys ctrl+w
 sleep 0.3
 keys ctrl+b
 for _ in $(seq 1 50); do
-  ls "$work/run/Berichte/"*.pdf >/dev/null 2>&1 && break
+  # the worker writes the PDF, the CSV, then the JSON
+  ls "$work/run/Berichte/"*.json >/dev/null 2>&1 && break
   sleep 0.2
 done
 ls "$work/run/Berichte/"*.pdf "$work/run/Berichte/"*.csv "$work/run/Berichte/"*.json >/dev/null || { echo "no report"; exit 1; }
