@@ -12,8 +12,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home/Quorvane" "$work/data" "$work/run"
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/home" QT_QPA_PLATFORM=xcb
-# A settings file with nothing but the rule set: everything else keeps its default.
-printf '{\n    "Rules": "Halle"\n}\n' >"$work/home/Quorvane/Brantelo.json"
+# A settings file with nothing but the rule set and the board's line for it: everything else
+# keeps its default.
+printf '{\n    "Rules": "Halle",\n    "RulesBoard": 1\n}\n' >"$work/home/Quorvane/Brantelo.json"
 
 start_openbox
 cd "$work/run"
@@ -49,6 +50,8 @@ shot started
 for _ in $(seq 1 24); do keys 1; done
 for _ in $(seq 1 23); do keys 2; done
 await '"points":[24,23]'
+sleep 0.3
+shot ball
 keys 1
 await '"points":[25,23]'
 sleep 0.5

@@ -66,6 +66,53 @@ private slots:
         QCOMPARE(w.c().Session->snapshot().state.Sets1, 0);
     }
 
+    // The line over "SPIELSTAND" on the board: off by default (the board stays as designed,
+    // pixel for pixel), chosen it shows the set ball and, after a confirmed set, the history.
+    void boardLineWhenChosen()
+    {
+        ConsoleWindows w;
+        w.c().Settings.Rules = QStringLiteral("Halle");
+        w.b().resize(960, 540);
+        for (int i = 0; i < 24; ++i)
+            w.c().N111->trigger();
+        for (int i = 0; i < 23; ++i)
+            w.c().N211->trigger();
+        QVERIFY(w.c().LabelRules->isVisible()); // the console shows the set ball anyway
+        TLabel3D *line = w.b().LabelHistory;
+        QVERIFY(!line->isVisible());
+        const QImage designed = w.b().grab().toImage();
+
+        w.c().Settings.RulesBoard = 1;
+        w.c().showRulesOnBoard(w.c().Session->snapshot());
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->caption(), QStringLiteral("SATZBALL HEIM"));
+        QCOMPARE(line->geometry(), w.b().LabelSpiel->geometry());
+        w.b().grab().save(QDir::temp().filePath(QStringLiteral("brantelo-board-ball.png")));
+        w.c().Settings.RulesBoard = 0;
+        w.c().showRulesOnBoard(w.c().Session->snapshot());
+        QCOMPARE(w.b().grab().toImage(), designed);
+        w.c().Settings.RulesBoard = 1;
+
+        w.c().N111->trigger();
+        w.c().mRulesConfirm->trigger();
+        QCOMPARE(line->caption(), QStringLiteral("25:23"));
+        w.c().mRulesDismiss->trigger(); // no side change
+        for (int i = 0; i < 25; ++i)
+            w.c().N211->trigger();
+        w.c().mRulesConfirm->trigger();
+        QCOMPARE(line->caption(), QStringLiteral("25:23 0:25"));
+        QVERIFY(line->isVisible());
+        // The fitted text stays inside the line at every size.
+        for (const QSize size : {QSize(640, 360), QSize(1920, 1080)}) {
+            w.b().resize(size);
+            QCOMPARE(line->geometry(), w.b().LabelSpiel->geometry());
+            QVERIFY(QFontMetrics(line->font()).horizontalAdvance(line->caption()) <= line->width());
+            QVERIFY(QFontMetrics(line->font()).height() <= line->height());
+        }
+        w.b().grab().save(QDir::temp().filePath(QStringLiteral("brantelo-board-history.png")));
+
+    }
+
     void rulesOffShowNothing()
     {
         ConsoleWindows w;

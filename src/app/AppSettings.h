@@ -29,6 +29,8 @@ struct AppSettings
     // values of the rule set "Eigene" (see RuleSet::customText).
     QString Rules = QStringLiteral("aus");
     QString RulesCustom = QStringLiteral("25/15/3/0/1");
+    // 1: the scoreboard shows the earlier sets' scores and the set or match ball.
+    int RulesBoard = 0;
 };
 
 // The smallest height of the console's score area.

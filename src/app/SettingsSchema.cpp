@@ -180,6 +180,11 @@ QString ReadConsoleSettings(const SettingsStore &store, TFormCtrl &console)
     }
     for (const ConsoleValue &value : kRulesValues)
         value.apply(console, store.readString(QLatin1String(value.name)));
+    try {
+        console.Settings.RulesBoard = store.readInteger(QStringLiteral("RulesBoard")) == 1 ? 1 : 0;
+    } catch (const SettingsStore::ReadError &) {
+        // Missing in files from before the option: the board shows what it always showed.
+    }
     return gap;
 }
 
@@ -200,6 +205,7 @@ void WriteConsoleSettings(SettingsStore &store, const TFormCtrl &console)
         store.writeInteger(QLatin1String(value.name), value.current(console).toInt());
     for (const ConsoleValue &value : kRulesValues)
         store.writeString(QLatin1String(value.name), value.current(console).toString());
+    store.writeInteger(QStringLiteral("RulesBoard"), console.Settings.RulesBoard);
 }
 
 QString ReadDisplaySettings(const SettingsStore &store, TFormTablo &board)

@@ -345,6 +345,10 @@ public:
     FeedHub *feedHub() const { return m_feedHub; }
     FeedServer *feedServer() const { return m_feedServer; }
 
+    // The set history or the set or match ball over the board's "SPIELSTAND", when chosen
+    // (`Settings.RulesBoard`); again after that option changes.
+    void showRulesOnBoard(const MatchSnapshot &snapshot);
+
 signals:
     // The operator confirmed "Game Over?": the application ends.
     void closeAccepted();

@@ -72,6 +72,7 @@ void TFormCtrl::showRules(const MatchSnapshot &s)
             + (s.ballSide == 1 ? s.name1 : s.name2);
     mRulesConfirm->setEnabled(proposing);
     mRulesDismiss->setEnabled(proposing);
+    showRulesOnBoard(s);
     if (text.isEmpty()) {
         LabelRules->hide();
         return;
@@ -84,6 +85,38 @@ void TFormCtrl::showRules(const MatchSnapshot &s)
     LabelRules->setAttribute(Qt::WA_TransparentForMouseEvents);
     LabelRules->show();
     LabelRules->raise();
+}
+
+void TFormCtrl::showRulesOnBoard(const MatchSnapshot &s)
+{
+    if (!FormTablo)
+        return;
+    TLabel3D *line = FormTablo->LabelHistory;
+    const TLabel3D *caption = FormTablo->LabelSpiel;
+    QString text;
+    TColor colour = caption->fontColor();
+    if (Settings.RulesBoard == 1) {
+        // A set or match ball matters more at that moment than the sets before.
+        if (s.ballSide != 0 && s.proposal.kind == RulesAssistant::Proposal::None) {
+            text = (s.matchBall ? QStringLiteral("MATCHBALL ") : QStringLiteral("SATZBALL "))
+                + (s.ballSide == 1 ? s.name1 : s.name2);
+            colour = clYellow;
+        } else {
+            text = RulesAssistant::historyText(s.history);
+        }
+    }
+    if (text.isEmpty()) {
+        line->hide();
+        return;
+    }
+    line->setColor(caption->color());
+    line->setFontColor(colour);
+    if (line->caption() != text) {
+        line->setCaption(text);
+        FormTablo->FitLabelFont(line);
+    }
+    line->show();
+    line->raise();
 }
 
 void TFormCtrl::confirmProposal()

@@ -6,8 +6,10 @@
 #include "dialogs/TSpinEdit.h"
 #include "dialogs/ToColorCombo.h"
 #include "display/TFormTablo.h"
+#include "match/MatchSession.h"
 #include "match/RuleSet.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -36,6 +38,7 @@ void TFormCtrl::CFG1Click()
     d.seMaxSet->setValue(Settings.MaxSet);
     d.cbRules->setCurrentIndex(qMax(0, int(RuleSet::names().indexOf(Settings.Rules))));
     d.eRulesCustom->setText(Settings.RulesCustom);
+    d.cbRulesBoard->setChecked(Settings.RulesBoard == 1);
 
     if (d.execCentredOver(this) != QDialog::Accepted)
         return;
@@ -44,6 +47,8 @@ void TFormCtrl::CFG1Click()
     Settings.MaxSet = d.seMaxSet->value();
     Settings.Rules = d.cbRules->currentText();
     Settings.RulesCustom = RuleSet::custom(d.eRulesCustom->text()).customText();
+    Settings.RulesBoard = d.cbRulesBoard->isChecked() ? 1 : 0;
+    showRulesOnBoard(Session->snapshot());
     Settings.TimeBlinkT = d.seTimeBlink->value();
     Settings.TimeBlinkL = d.seLogoBlink->value();
     Settings.SoundFileT = d.eSound->text();

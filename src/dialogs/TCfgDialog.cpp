@@ -15,6 +15,7 @@
 #include "platform/Prompts.h"
 #include "toolkit/TPanel.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -226,17 +227,22 @@ void TCfgDialog::createLeftColumn()
     eRulesCustom->setEnabled(false);
     connect(cbRules, &QComboBox::currentTextChanged, this,
             [this](const QString &name) { eRulesCustom->setEnabled(name == RuleSet::customName()); });
+    cbRulesBoard = new QCheckBox(QStringLiteral("Satzverlauf und Satzball auf der Anzeige"), this);
+    cbRulesBoard->setObjectName(QStringLiteral("cbRulesBoard"));
+    cbRulesBoard->setGeometry(72, 280, 209, 20);
+    cbRulesBoard->setToolTip(QStringLiteral("Über „SPIELSTAND“: die Ergebnisse der gespielten Sätze, "
+                                            "bei Satz- oder Matchball „SATZBALL“ oder „MATCHBALL“"));
 
     bDefault = new QPushButton(QStringLiteral("Default"), this);
     bDefault->setObjectName(QStringLiteral("bDefault"));
-    bDefault->setGeometry(8, 289, 83, 27);
+    bDefault->setGeometry(8, 308, 83, 27);
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(99, 289, 83, 27);
+    OKBtn->setGeometry(99, 308, 83, 27);
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setGeometry(190, 289, 83, 27);
+    CancelBtn->setGeometry(190, 308, 83, 27);
 }
 
 void TCfgDialog::createColorRow(QGroupBox *&group, ToColorCombo *&combo, QPushButton *&font, const QString &caption,
@@ -619,4 +625,5 @@ void TCfgDialog::bDefaultClick()
     seTimeOut->setValue(30);
     cbRules->setCurrentIndex(0);
     eRulesCustom->setText(RuleSet{}.customText());
+    cbRulesBoard->setChecked(false);
 }

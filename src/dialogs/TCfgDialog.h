@@ -8,6 +8,7 @@
 #include <QSet>
 #include <array>
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -88,6 +89,7 @@ public:
     QLabel *LabelRules = nullptr;
     QComboBox *cbRules = nullptr;
     QLineEdit *eRulesCustom = nullptr;
+    QCheckBox *cbRulesBoard = nullptr;
     QPushButton *bDefault = nullptr;
     QPushButton *OKBtn = nullptr;
     QPushButton *CancelBtn = nullptr;
@@ -121,7 +123,7 @@ public:
     QListWidget *ListBox1 = nullptr;
 
     static constexpr int kClientWidth = 569;
-    static constexpr int kClientHeight = 324;
+    static constexpr int kClientHeight = 343;
     static constexpr const char *kTeamListFile = "Mannschaften.txt";
 
 public slots:

@@ -180,6 +180,8 @@ void TFormTablo::createCentre()
     Panel6 = panel(Panel5, "Panel6", Dock::Fill, {170, 130});
     LabelSpiel = label(Panel6, "LabelSpiel", Dock::Top, QStringLiteral("SPIELSTAND"), clWhite, blNone, 11);
     DockLayout::setHeight(LabelSpiel, 30);
+    LabelHistory = label(Panel6, "LabelHistory", Dock::None, QString(), clWhite, blNone, 11);
+    LabelHistory->hide();
 
     Label4 = panel(Panel6, "Label4", Dock::Fill, {170, 70});
     Label4->setFont(arialBold(88));

@@ -90,6 +90,9 @@ public:
     TImage *Image1 = nullptr;   // left team's logo
     TPanel *Panel6 = nullptr;
     TLabel3D *LabelSpiel = nullptr;
+    // Over "SPIELSTAND" when the operator chose it: the earlier sets' scores, or the set or
+    // match ball. Hidden otherwise, so the designed layout stays untouched.
+    TLabel3D *LabelHistory = nullptr;
     TPanel *Label4 = nullptr; // score area; carries font slot 4
     TPanel *Panel1 = nullptr;
     TLabel3D *Label5 = nullptr;  // set number

@@ -66,6 +66,8 @@ void TFormTablo::FormResize()
     DockLayout::setWidth(Shape1_1, PanelPereryv1->width() / 2);
     DockLayout::setWidth(Shape2_1, PanelPereryv2->width() / 2);
     setPoints(LabelSpiel, (LabelSpiel->height() / 10) * 4);
+    DockLayout::setBounds(LabelHistory, LabelSpiel->geometry());
+    FitLabelFont(LabelHistory);
     setPoints(LabelSatz, LabelSatz->height() / 2);
     setPoints(Label2, (Label2->height() / 3) * 2);
     setPoints(LabelPart1, (LabelPart1->height() / 3) * 2);
