@@ -299,7 +299,7 @@ void TestCfgDialog::controlsAsDesigned()
     Fixture f;
     TCfgDialog &d = *f.dialog;
     QCOMPARE(d.windowTitle(), QStringLiteral("Einstellungen"));
-    QCOMPARE(d.size(), QSize(569, 324));
+    QCOMPARE(d.size(), QSize(569, 343));  // taller by the row for the rules on the board
 
     const QList<std::pair<const char *, const char *>> captions{
         {"gbTitle", " Titel "}, {"RadioButton1", "Text"}, {"RadioButton2", "Logo"},
@@ -531,7 +531,7 @@ void TestCfgDialog::choosingOnlyTheHomeName()
     QListWidget *list = f.dialog->ListBox1;
     QVERIFY(list->isVisible());
     QVERIFY(list->hasFocus());
-    QCOMPARE(list->geometry(), QRect(288, 30, 273, 324 - 30 - 4));
+    QCOMPARE(list->geometry(), QRect(288, 30, 273, 343 - 30 - 4));
     // The held name is found without regard to case.
     QCOMPARE(list->selectedItems().value(0)->text(), QStringLiteral("Biber"));
 
@@ -854,7 +854,7 @@ void TestCfgDialog::lookOfTheDialog()
             continue;
         const QRect g = w->geometry();
         QVERIFY2(g.right() <= 281 || g.left() >= 288, qPrintable(w->objectName()));
-        QVERIFY2(QRect(0, 0, 569, 324).contains(g), qPrintable(w->objectName()));
+        QVERIFY2(QRect(0, 0, 569, 343).contains(g), qPrintable(w->objectName()));
     }
     // The number fields lie in the blanks of their labels, not over their words.
     for (TSpinEdit *field : {f.dialog->seTimeBlink, f.dialog->seLogoBlink, f.dialog->seTimeOut}) {

@@ -59,7 +59,8 @@ private slots:
                             QStringLiteral("T"), QStringLiteral("W"), QStringLiteral("H"), QStringLiteral("Speed"),
                             QStringLiteral("TimeBlinkT"), QStringLiteral("TimeBlinkL"), QStringLiteral("TimeOut"),
                             QStringLiteral("Clock"), QStringLiteral("Hpole"), QStringLiteral("MaxSet"),
-                            QStringLiteral("FeedOn"), QStringLiteral("FeedPort"), QStringLiteral("FeedLan")};
+                            QStringLiteral("FeedOn"), QStringLiteral("FeedPort"), QStringLiteral("FeedLan"),
+                            QStringLiteral("RulesBoard")};
         for (int i = 0; i < 6; ++i)
             numbers << QStringLiteral("C%1").arg(i) << QStringLiteral("FC%1").arg(i + 1) << QStringLiteral("FS%1").arg(i + 1);
         for (const QString &name : texts)

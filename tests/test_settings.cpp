@@ -43,7 +43,7 @@ QStringList allValueNames()
     // The live feed's block, written last.
     names << QStringLiteral("FeedOn") << QStringLiteral("FeedPort") << QStringLiteral("FeedLan");
     // The rules assistant's, after the feed's.
-    names << QStringLiteral("Rules") << QStringLiteral("RulesCustom");
+    names << QStringLiteral("Rules") << QStringLiteral("RulesCustom") << QStringLiteral("RulesBoard");
     return names;
 }
 

@@ -229,7 +229,7 @@ void TCfgDialog::createLeftColumn()
             [this](const QString &name) { eRulesCustom->setEnabled(name == RuleSet::customName()); });
     cbRulesBoard = new QCheckBox(QStringLiteral("Satzverlauf und Satzball auf der Anzeige"), this);
     cbRulesBoard->setObjectName(QStringLiteral("cbRulesBoard"));
-    cbRulesBoard->setGeometry(72, 280, 209, 20);
+    cbRulesBoard->setGeometry(8, 280, 273, 20);
     cbRulesBoard->setToolTip(QStringLiteral("Über „SPIELSTAND“: die Ergebnisse der gespielten Sätze, "
                                             "bei Satz- oder Matchball „SATZBALL“ oder „MATCHBALL“"));
 
