@@ -1,0 +1,255 @@
+// The remote against real WebSocket and HTTP clients: a FeedServer with a runner that records
+// what it is asked to run (and moves the serve marker as the console does), its clock driven
+// by the test so the double-tap time needs no waiting.
+#include "feed/FeedHub.h"
+#include "feed/FeedServer.h"
+#include "feed/RemoteIds.h"
+#include "feed/RemoteKeyCheck.h"
+#include "match/MatchRules.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QWebSocket>
+#include <QtTest>
+#include <atomic>
+#include <memory>
+
+namespace {
+
+const QByteArray kKey = QByteArrayLiteral("00112233445566778899aabbccddeeff");
+const QByteArray kOtherKey = QByteArrayLiteral("ffeeddccbbaa99887766554433221100");
+const QString kRefusal = QStringLiteral("Nicht gekoppelt – bitte den QR-Code neu scannen");
+
+QUrl localUrl(quint16 port, const QString &path, const char *scheme = "http")
+{
+    QUrl url;
+    url.setScheme(QLatin1String(scheme));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(port);
+    url.setPath(path);
+    return url;
+}
+
+QString json(const QJsonObject &o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject cmd(const QString &id, const QString &command, const QString &side = {}, std::optional<int> delta = {})
+{
+    QJsonObject o{{QStringLiteral("type"), QStringLiteral("cmd")}, {QStringLiteral("id"), id}, {QStringLiteral("cmd"), command}};
+    if (!side.isEmpty())
+        o.insert(QStringLiteral("side"), side);
+    if (delta)
+        o.insert(QStringLiteral("delta"), *delta);
+    return o;
+}
+
+// The console as far as the remote sees it: runs what it is asked and, like the console,
+// publishes the new match to the hub at once.
+struct FakeRunner : Commands::Runner
+{
+    explicit FakeRunner(FeedHub *hub) : hub(hub) {}
+    bool runCommand(const QString &id, const Commands::Args &args) override
+    {
+        if (!Commands::find(id, args))
+            return false;
+        ran.append({id, args});
+        MatchSnapshot s = hub->view().match;
+        if (id == QLatin1String("serve"))
+            MatchRules::advanceServe(s.state);
+        if (id == QLatin1String("point"))
+            (args.side == Commands::Side::Left ? s.state.Score1 : s.state.Score2) += args.delta;
+        hub->setMatch(s);
+        return true;
+    }
+    FeedHub *hub;
+    QList<Commands::Request> ran;
+};
+
+// A WebSocket client that keeps every message it receives.
+struct Client
+{
+    Client(quint16 port, const QString &path, const QString &origin) : ws(origin)
+    {
+        QObject::connect(&ws, &QWebSocket::textMessageReceived, &ws, [this](const QString &text) {
+            raw.append(text);
+            messages.append(QJsonDocument::fromJson(text.toUtf8()).object());
+        });
+        QObject::connect(&ws, &QWebSocket::connected, &ws, [this] { connected = true; });
+        QObject::connect(&ws, &QWebSocket::disconnected, &ws, [this] { closed = true; });
+        ws.open(localUrl(port, path, "ws"));
+    }
+    // The control messages (those with a "type") of one type.
+    QList<QJsonObject> of(const QString &type) const
+    {
+        QList<QJsonObject> found;
+        for (const QJsonObject &m : messages) {
+            if (m.value(QLatin1String("type")).toString() == type)
+                found.append(m);
+        }
+        return found;
+    }
+    QList<QJsonObject> states() const { return of(QString()); }
+    void send(const QJsonObject &o) { ws.sendTextMessage(json(o)); }
+
+    QWebSocket ws;
+    QStringList raw;
+    QList<QJsonObject> messages;
+    bool connected = false;
+    bool closed = false;
+};
+
+struct Reply
+{
+    int status = 0;
+    QByteArray body;
+};
+
+Reply get(quint16 port, const QString &path)
+{
+    QNetworkAccessManager net;
+    std::unique_ptr<QNetworkReply> reply(net.get(QNetworkRequest(localUrl(port, path))));
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    if (!reply->isFinished() && !finished.wait(10000))
+        return {};
+    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+}
+
+// The server with the remote on, a recording runner and a clock the test moves.
+struct Remote
+{
+    explicit Remote(RemoteChannel::Limits limits = {})
+    {
+        // Wrong keys from the test's one address are not slowed down unless a test asks.
+        limits.wrongKey.stepMs = 0;
+        limits.clock = [ms = clock] { return ms->load(); };
+        setUp(limits);
+    }
+    Remote(RemoteChannel::Limits limits, bool) { limits.clock = [ms = clock] { return ms->load(); }; setUp(limits); }
+    void setUp(const RemoteChannel::Limits &limits)
+    {
+        server.setRemoteLimits(limits);
+        server.setCommandRunner(&runner);
+        server.setRemote(true, kKey);
+        QVERIFY(server.start(0, false));
+    }
+    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.port()); }
+    std::unique_ptr<Client> open(const QString &path = QStringLiteral("/remote/ws"))
+    {
+        return std::make_unique<Client>(server.port(), path, origin());
+    }
+    // A client paired with the key.
+    std::unique_ptr<Client> paired(const QByteArray &key = kKey)
+    {
+        auto c = open();
+        if (!QTest::qWaitFor([&] { return c->connected || c->closed; }, 10000))
+            return c;
+        c->send({{QStringLiteral("type"), QStringLiteral("hello")}, {QStringLiteral("key"), QString::fromLatin1(key)}});
+        (void)QTest::qWaitFor([&] { return !c->of(QStringLiteral("welcome")).isEmpty() || c->closed; }, 10000);
+        return c;
+    }
+    // Sends a command and waits for its answer (ack or error).
+    QJsonObject run(Client &c, const QJsonObject &command)
+    {
+        const qsizetype before = c.of(QStringLiteral("ack")).size() + c.of(QStringLiteral("error")).size();
+        c.send(command);
+        if (!QTest::qWaitFor([&] { return c.of(QStringLiteral("ack")).size() + c.of(QStringLiteral("error")).size() > before; }, 10000))
+            return {};
+        for (qsizetype i = c.messages.size() - 1; i >= 0; --i) {
+            const QString type = c.messages.at(i).value(QLatin1String("type")).toString();
+            if (type == QLatin1String("ack") || type == QLatin1String("error"))
+                return c.messages.at(i);
+        }
+        return {};
+    }
+
+    std::shared_ptr<std::atomic<qint64>> clock = std::make_shared<std::atomic<qint64>>(1000000);
+    FeedHub hub;
+    FakeRunner runner{&hub};
+    FeedServer server{&hub};
+};
+
+} // namespace
+
+class TestRemote : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pagesOnlyWhileTheRemoteIsOn()
+    {
+        Remote r;
+        const quint16 port = r.server.port();
+        const Reply page = get(port, QStringLiteral("/remote"));
+        QCOMPARE(page.status, 200);
+        QVERIFY(page.body.contains("data-cmd=\"point\""));
+        QVERIFY(page.body.contains("Fernbedienung"));
+        QCOMPARE(get(port, QStringLiteral("/remote.js")).status, 200);
+        QCOMPARE(get(port, QStringLiteral("/remote/ws")).status, 426);
+
+        r.server.setRemote(false, kKey);
+        for (const QString &path : {QStringLiteral("/remote"), QStringLiteral("/remote.js"), QStringLiteral("/remote/ws")})
+            QCOMPARE(get(port, path).status, 404);
+        auto c = r.open();
+        QTRY_VERIFY(c->closed);
+        QVERIFY(!c->connected);
+        // The read-only feed still serves.
+        QCOMPARE(get(port, QStringLiteral("/board")).status, 200);
+    }
+
+    void pairing_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("pairs");
+        const auto hello = [](const QJsonValue &key) {
+            QJsonObject o{{QStringLiteral("type"), QStringLiteral("hello")}};
+            if (!key.isUndefined())
+                o.insert(QStringLiteral("key"), key);
+            return json(o);
+        };
+        QTest::newRow("right key") << hello(QString::fromLatin1(kKey)) << true;
+        QTest::newRow("wrong key") << hello(QString::fromLatin1(kOtherKey)) << false;
+        QTest::newRow("key one digit short") << hello(QString::fromLatin1(kKey.chopped(1))) << false;
+        QTest::newRow("key with a digit more") << hello(QString::fromLatin1(kKey + "0")) << false;
+        QTest::newRow("upper-case key") << hello(QString::fromLatin1(kKey.toUpper())) << false;
+        QTest::newRow("missing key") << hello(QJsonValue::Undefined) << false;
+        QTest::newRow("empty key") << hello(QString()) << false;
+        QTest::newRow("key as a number") << hello(12345) << false;
+        QTest::newRow("a command first") << json(cmd(QStringLiteral("a1"), QStringLiteral("point"), QStringLiteral("left"), 1)) << false;
+        QTest::newRow("not JSON") << QStringLiteral("hello") << false;
+    }
+    void pairing()
+    {
+        QFETCH(QString, first);
+        QFETCH(bool, pairs);
+        Remote r;
+        QSignalSpy count(&r.server, &FeedServer::remoteCountChanged);
+        auto c = r.open();
+        QTRY_VERIFY(c->connected);
+        c->ws.sendTextMessage(first);
+        if (pairs) {
+            QTRY_COMPARE(c->messages.size(), 2);
+            QCOMPARE(c->messages.at(0), QJsonObject({{QStringLiteral("type"), QStringLiteral("welcome")}}));
+            // Then the state document, the same bytes "/ws" sends.
+            QCOMPARE(c->raw.at(1).toUtf8(), r.hub.json());
+            QTRY_COMPARE(r.server.remoteCount(), 1);
+            QTRY_COMPARE(count.size(), 1);
+            QCOMPARE(count.at(0).at(0).toInt(), 1);
+            QVERIFY(!c->closed);
+            return;
+        }
+        QTRY_VERIFY(c->closed);
+        QCOMPARE(c->messages.size(), 1);
+        QCOMPARE(c->messages.at(0).value(QLatin1String("type")).toString(), QStringLiteral("refused"));
+        QCOMPARE(c->messages.at(0).value(QLatin1String("reason")).toString(), kRefusal);
+        QCOMPARE(r.server.remoteCount(), 0);
+        QVERIFY(count.isEmpty());
+        QVERIFY(r.runner.ran.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestRemote)
+#include "test_remote.moc"
