@@ -48,6 +48,12 @@ QJsonObject cmd(const QString &id, const QString &command, const QString &side =
     return o;
 }
 
+QJsonObject with(QJsonObject o, const char *key, const QJsonValue &value)
+{
+    o.insert(QLatin1String(key), value);
+    return o;
+}
+
 // The console as far as the remote sees it: runs what it is asked and, like the console,
 // publishes the new match to the hub at once.
 struct FakeRunner : Commands::Runner
@@ -248,6 +254,187 @@ private slots:
         QCOMPARE(r.server.remoteCount(), 0);
         QVERIFY(count.isEmpty());
         QVERIFY(r.runner.ran.isEmpty());
+    }
+
+    void originMustBeThisPage_data()
+    {
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("this page") << QStringLiteral("http://127.0.0.1:%1") << true;
+        QTest::newRow("this page by name") << QStringLiteral("http://localhost:%1") << true;
+        QTest::newRow("none") << QString() << false;
+        QTest::newRow("another site") << QStringLiteral("http://evil.example:%1") << false;
+        QTest::newRow("this machine, other port") << QStringLiteral("http://127.0.0.1:1") << false;
+        QTest::newRow("this machine, no port") << QStringLiteral("http://127.0.0.1") << false;
+        QTest::newRow("sandboxed page") << QStringLiteral("null") << false;
+    }
+    void originMustBeThisPage()
+    {
+        QFETCH(QString, origin);
+        QFETCH(bool, opens);
+        Remote r;
+        if (origin.contains(QLatin1String("%1")))
+            origin = origin.arg(r.server.port());
+        Client c(r.server.port(), QStringLiteral("/remote/ws"), origin);
+        QTRY_VERIFY(c.connected || c.closed);
+        QCOMPARE(c.connected, opens);
+        if (!opens)
+            return;
+        // The read-only feed keeps taking pages without an Origin (a streaming program's source).
+        Client feed(r.server.port(), QStringLiteral("/ws"), QString());
+        QTRY_VERIFY(feed.connected);
+    }
+
+    void commandRunsOnceAndIsAcked()
+    {
+        Remote r;
+        auto c = r.paired();
+        const QJsonObject plus = cmd(QStringLiteral("p-1"), QStringLiteral("point"), QStringLiteral("left"), 1);
+        QCOMPARE(r.run(*c, plus),
+                 QJsonObject({{QStringLiteral("type"), QStringLiteral("ack")}, {QStringLiteral("id"), QStringLiteral("p-1")}, {QStringLiteral("ok"), true}}));
+        QCOMPARE(r.runner.ran.size(), 1);
+        QCOMPARE(r.runner.ran.at(0).id, QStringLiteral("point"));
+        QCOMPARE(r.runner.ran.at(0).args, (Commands::Args{Commands::Side::Left, 1}));
+        // Every paired remote sees the new state.
+        auto other = r.paired();
+        QTRY_VERIFY(!c->states().isEmpty() && c->states().last().value(QLatin1String("left")).toObject().value(QLatin1String("points")) == 1);
+
+        // The same id again, on this connection or after a reconnect: acked, not run again.
+        r.clock->fetch_add(10000);
+        QJsonObject repeat = r.run(*c, plus);
+        QCOMPARE(repeat.value(QLatin1String("repeat")), QJsonValue(true));
+        QCOMPARE(repeat.value(QLatin1String("ok")), QJsonValue(true));
+        c.reset();
+        auto again = r.paired();
+        QCOMPARE(r.run(*again, plus).value(QLatin1String("repeat")), QJsonValue(true));
+        QCOMPARE(r.runner.ran.size(), 1);
+        // Another command with a new id runs.
+        QCOMPARE(r.run(*again, cmd(QStringLiteral("p-2"), QStringLiteral("timeout"), QStringLiteral("right"))).value(QLatin1String("ok")), QJsonValue(true));
+        QCOMPARE(r.runner.ran.size(), 2);
+        QCOMPARE(r.runner.ran.at(1).args, (Commands::Args{Commands::Side::Right, 0}));
+    }
+
+    void doubleTapCountsOnce()
+    {
+        Remote r;
+        auto c = r.paired();
+        auto other = r.paired();
+        const auto plus = [](const char *id) { return cmd(QString::fromLatin1(id), QStringLiteral("point"), QStringLiteral("left"), 1); };
+        QCOMPARE(r.run(*c, plus("a")).value(QLatin1String("ok")), QJsonValue(true));
+        r.clock->fetch_add(299);
+        const QJsonObject second = r.run(*c, plus("b"));
+        QCOMPARE(second.value(QLatin1String("ok")), QJsonValue(true));
+        QCOMPARE(second.value(QLatin1String("ignored")), QJsonValue(QStringLiteral("double")));
+        QCOMPARE(r.runner.ran.size(), 1);
+        // Another button, or the same one on another remote, is no double tap.
+        QVERIFY(!r.run(*c, cmd(QStringLiteral("c"), QStringLiteral("point"), QStringLiteral("left"), -1)).contains(QLatin1String("ignored")));
+        QVERIFY(!r.run(*other, plus("d")).contains(QLatin1String("ignored")));
+        QCOMPARE(r.runner.ran.size(), 3);
+        // 0.3 s after the last one that ran, the same button counts again.
+        r.clock->fetch_add(300);
+        QVERIFY(!r.run(*c, plus("e")).contains(QLatin1String("ignored")));
+        QCOMPARE(r.runner.ran.size(), 4);
+    }
+
+    void serveNamesTheSide_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<int>("after");
+        QTest::newRow("none -> left") << 0 << "left" << 1 << 1;
+        QTest::newRow("none -> right") << 0 << "right" << 2 << 2;
+        QTest::newRow("left -> left") << 1 << "left" << 0 << 1;
+        QTest::newRow("left -> right") << 1 << "right" << 1 << 2;
+        QTest::newRow("right -> left") << 2 << "left" << 1 << 1;
+        QTest::newRow("right -> right") << 2 << "right" << 0 << 2;
+    }
+    void serveNamesTheSide()
+    {
+        QFETCH(int, before);
+        QFETCH(QString, side);
+        QFETCH(int, runs);
+        QFETCH(int, after);
+        Remote r;
+        MatchSnapshot s;
+        s.state.ServeSide = before;
+        r.hub.setMatch(s);
+        auto c = r.paired();
+        QCOMPARE(r.run(*c, cmd(QStringLiteral("s"), QStringLiteral("serve"), side)).value(QLatin1String("ok")), QJsonValue(true));
+        QCOMPARE(r.runner.ran.size(), runs);
+        for (const Commands::Request &request : std::as_const(r.runner.ran))
+            QCOMPARE(request.args, Commands::Args{}); // the console's serve toggles
+        QCOMPARE(r.hub.view().match.state.ServeSide, after);
+    }
+
+    void newKeyOrOffEndsTheRemotes()
+    {
+        Remote r;
+        QSignalSpy count(&r.server, &FeedServer::remoteCountChanged);
+        auto first = r.paired();
+        auto second = r.paired();
+        QTRY_COMPARE(r.server.remoteCount(), 2);
+        r.server.setRemote(true, kOtherKey);
+        // At once: the call returns with the old remotes gone.
+        QCOMPARE(r.server.remoteCount(), 0);
+        QTRY_VERIFY(first->closed && second->closed);
+        QCOMPARE(first->messages.last().value(QLatin1String("reason")).toString(), kRefusal);
+        QTRY_COMPARE(count.last().at(0).toInt(), 0);
+        QVERIFY(r.paired(kKey)->of(QStringLiteral("welcome")).isEmpty());
+        auto current = r.paired(kOtherKey);
+        QCOMPARE(current->of(QStringLiteral("welcome")).size(), 1);
+        QTRY_COMPARE(count.last().at(0).toInt(), 1);
+
+        r.server.setRemote(false, kOtherKey);
+        QCOMPARE(r.server.remoteCount(), 0);
+        QTRY_VERIFY(current->closed);
+        QTRY_COMPARE(count.last().at(0).toInt(), 0);
+        QVERIFY(r.runner.ran.isEmpty());
+    }
+
+    void badMessagesAreRefusedAndTheServerKeepsServing_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("reason");
+        const auto c = [](const QJsonObject &o) { return json(o); };
+        QJsonObject noId = cmd(QStringLiteral("x"), QStringLiteral("undo"));
+        noId.remove(QStringLiteral("id"));
+        QTest::newRow("not JSON") << QStringLiteral("{\"type\":") << "Kein JSON-Objekt";
+        QTest::newRow("JSON array") << QStringLiteral("[1,2]") << "Kein JSON-Objekt";
+        QTest::newRow("oversized") << c(with(cmd(QStringLiteral("x"), QStringLiteral("undo")), "pad", QString(1000, QLatin1Char('x')))) << "zu groß";
+        QTest::newRow("unknown type") << c({{QStringLiteral("type"), QStringLiteral("shout")}}) << "Unbekannte Nachricht";
+        QTest::newRow("second hello") << c({{QStringLiteral("type"), QStringLiteral("hello")}, {QStringLiteral("key"), QString::fromLatin1(kKey)}})
+                                      << "Unbekannte Nachricht";
+        QTest::newRow("no id") << c(noId) << "Kennung";
+        QTest::newRow("id too long") << c(cmd(QString(65, QLatin1Char('i')), QStringLiteral("undo"))) << "Kennung";
+        QTest::newRow("id a number") << c(with(cmd(QStringLiteral("x"), QStringLiteral("undo")), "id", 7)) << "Kennung";
+        QTest::newRow("unknown command") << c(cmd(QStringLiteral("x"), QStringLiteral("explode"))) << "Unbekannter Befehl";
+        QTest::newRow("command not for remotes") << c(cmd(QStringLiteral("x"), QStringLiteral("report"))) << "Unbekannter Befehl";
+        QTest::newRow("point without side") << c(cmd(QStringLiteral("x"), QStringLiteral("point"), {}, 1)) << "Falsche Angaben";
+        QTest::newRow("point by two") << c(cmd(QStringLiteral("x"), QStringLiteral("point"), QStringLiteral("left"), 2)) << "Falsche Angaben";
+        QTest::newRow("point by a half") << c(with(cmd(QStringLiteral("x"), QStringLiteral("point"), QStringLiteral("left")), "delta", 0.5)) << "Falsche Angaben";
+        QTest::newRow("side in the middle") << c(cmd(QStringLiteral("x"), QStringLiteral("timeout"), QStringLiteral("middle"))) << "Falsche Angaben";
+        QTest::newRow("side for undo") << c(cmd(QStringLiteral("x"), QStringLiteral("undo"), QStringLiteral("left"))) << "Falsche Angaben";
+        QTest::newRow("serve without side") << c(cmd(QStringLiteral("x"), QStringLiteral("serve"))) << "Falsche Angaben";
+        QTest::newRow("serve with delta") << c(cmd(QStringLiteral("x"), QStringLiteral("serve"), QStringLiteral("left"), 1)) << "Falsche Angaben";
+        QTest::newRow("ticker mode unknown") << c(cmd(QStringLiteral("x"), QStringLiteral("ticker"), {}, 5)) << "Falsche Angaben";
+    }
+    void badMessagesAreRefusedAndTheServerKeepsServing()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, reason);
+        Remote r;
+        auto c = r.paired();
+        c->ws.sendTextMessage(message);
+        QTRY_COMPARE(c->of(QStringLiteral("error")).size(), 1);
+        const QString said = c->of(QStringLiteral("error")).at(0).value(QLatin1String("reason")).toString();
+        QVERIFY2(said.contains(reason), qPrintable(said));
+        QCOMPARE(r.server.remoteErrorCount(), 1);
+        QVERIFY(r.runner.ran.isEmpty());
+        // The connection and the server go on.
+        QCOMPARE(r.run(*c, cmd(QStringLiteral("ok"), QStringLiteral("undo"))).value(QLatin1String("ok")), QJsonValue(true));
+        QCOMPARE(r.runner.ran.size(), 1);
+        QVERIFY(!c->closed);
     }
 };
 
