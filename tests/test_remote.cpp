@@ -1,12 +1,16 @@
 // The remote against real WebSocket and HTTP clients: a FeedServer with a runner that records
 // what it is asked to run (and moves the serve marker as the console does), its clock driven
 // by the test so the double-tap time needs no waiting.
+#include "app/TFormCtrl.h"
 #include "feed/FeedHub.h"
 #include "feed/FeedServer.h"
 #include "feed/RemoteIds.h"
 #include "feed/RemoteKeyCheck.h"
 #include "match/MatchRules.h"
+#include "match/MatchSession.h"
+#include "support/ConsoleWindows.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -435,6 +439,169 @@ private slots:
         QCOMPARE(r.run(*c, cmd(QStringLiteral("ok"), QStringLiteral("undo"))).value(QLatin1String("ok")), QJsonValue(true));
         QCOMPARE(r.runner.ran.size(), 1);
         QVERIFY(!c->closed);
+    }
+
+    void floodIsClosedAndOthersGoOn()
+    {
+        Remote r;
+        auto flood = r.paired();
+        auto calm = r.paired();
+        // All within one second of the test's clock: past the rate, then past the errors.
+        for (int i = 0; i < 200 && flood->ws.state() == QAbstractSocket::ConnectedState; ++i)
+            flood->send(cmd(QStringLiteral("f%1").arg(i), QStringLiteral("point"), i % 2 ? QStringLiteral("left") : QStringLiteral("right"), 1));
+        QTRY_VERIFY(flood->closed);
+        QVERIFY(!flood->of(QStringLiteral("error")).isEmpty());
+        QCOMPARE(flood->of(QStringLiteral("error")).last().value(QLatin1String("reason")).toString(), QStringLiteral("Zu viele Nachrichten"));
+        QVERIFY(r.runner.ran.size() <= RemoteChannel::Limits{}.maxMessagesPerSecond);
+        QVERIFY(r.server.remoteErrorCount() >= RemoteChannel::Limits{}.maxErrors);
+        QCOMPARE(r.server.remoteCount(), 1);
+        QCOMPARE(r.run(*calm, cmd(QStringLiteral("c1"), QStringLiteral("undo"))).value(QLatin1String("ok")), QJsonValue(true));
+    }
+
+    void readOnlyFeedChangesNothing()
+    {
+        Remote r;
+        Client feed(r.server.port(), QStringLiteral("/ws"), r.origin());
+        QTRY_VERIFY(feed.connected);
+        feed.send({{QStringLiteral("type"), QStringLiteral("hello")}, {QStringLiteral("key"), QString::fromLatin1(kKey)}});
+        feed.send(cmd(QStringLiteral("w1"), QStringLiteral("point"), QStringLiteral("left"), 1));
+        // A paired remote's command after them shows that they had time to arrive.
+        auto c = r.paired();
+        QCOMPARE(r.run(*c, cmd(QStringLiteral("r1"), QStringLiteral("undo"))).value(QLatin1String("ok")), QJsonValue(true));
+        QCOMPARE(r.runner.ran.size(), 1);
+        QCOMPARE(r.runner.ran.at(0).id, QStringLiteral("undo"));
+        QTRY_VERIFY(feed.raw.size() >= 1);
+        for (const QJsonObject &m : std::as_const(feed.messages))
+            QVERIFY(!m.contains(QLatin1String("type")));
+        QCOMPARE(r.server.remoteCount(), 1);
+    }
+
+    void keyIsNeverServed()
+    {
+        Remote r;
+        Client feed(r.server.port(), QStringLiteral("/ws"), QString());
+        auto c = r.paired();
+        QCOMPARE(r.run(*c, cmd(QStringLiteral("k1"), QStringLiteral("point"), QStringLiteral("right"), 1)).value(QLatin1String("ok")), QJsonValue(true));
+        QTRY_VERIFY(feed.raw.size() >= 2);
+        QTRY_VERIFY(c->states().size() >= 2);
+        const Reply state = get(r.server.port(), QStringLiteral("/api/state"));
+        QCOMPARE(state.status, 200);
+        QVERIFY(!state.body.contains(kKey));
+        QVERIFY(!feed.raw.join(QString()).contains(QString::fromLatin1(kKey)));
+        QVERIFY(!c->raw.join(QString()).contains(QString::fromLatin1(kKey)));
+        // The page itself carries no key either: it reads it from its address's fragment.
+        QVERIFY(!get(r.server.port(), QStringLiteral("/remote")).body.contains(kKey));
+        QVERIFY(!get(r.server.port(), QStringLiteral("/remote.js")).body.contains(kKey));
+        const QUrl url = r.server.remoteUrl(QStringLiteral("192.168.1.20"));
+        QCOMPARE(url.toString(), QStringLiteral("http://192.168.1.20:%1/remote#k=%2").arg(r.server.port()).arg(QString::fromLatin1(kKey)));
+    }
+
+    void withoutRunnerCommandsAreRefused()
+    {
+        Remote r;
+        r.server.setCommandRunner(nullptr);
+        auto c = r.paired();
+        const QJsonObject ack = r.run(*c, cmd(QStringLiteral("n1"), QStringLiteral("set")));
+        QCOMPARE(ack.value(QLatin1String("type")).toString(), QStringLiteral("ack"));
+        QCOMPARE(ack.value(QLatin1String("ok")), QJsonValue(false));
+        QVERIFY(!ack.value(QLatin1String("reason")).toString().isEmpty());
+    }
+
+    void wrongKeysAreSlowedDown()
+    {
+        RemoteChannel::Limits limits;
+        limits.wrongKey.stepMs = 60;
+        Remote r(limits, true);
+        const auto refusedAfter = [&r] {
+            QElapsedTimer took;
+            took.start();
+            auto c = r.paired(kOtherKey);
+            [&] { QTRY_VERIFY(c->closed); }();
+            const qint64 ms = took.elapsed();
+            return c->of(QStringLiteral("refused")).size() == 1 ? ms : -1;
+        };
+        const qint64 first = refusedAfter();
+        QVERIFY(first >= 0);
+        QVERIFY2(refusedAfter() >= 60, "the second wrong key waits a step");
+        QVERIFY2(refusedAfter() >= 120, "the third waits twice as long");
+        // The right key is never kept waiting.
+        QCOMPARE(r.paired()->of(QStringLiteral("welcome")).size(), 1);
+    }
+
+    void keyCheck()
+    {
+        RemoteKeyCheck check({500, 4000, 60000});
+        QVERIFY(!check.matches(kKey)); // no key yet: nothing pairs
+        check.setKey(kKey);
+        QVERIFY(check.matches(kKey));
+        for (const QByteArray &wrong : {kOtherKey, kKey.chopped(1), kKey + "0", QByteArray(), kKey.toUpper()})
+            QVERIFY2(!check.matches(wrong), wrong.constData());
+
+        const QHostAddress a(QStringLiteral("192.168.1.50"));
+        const QHostAddress b(QStringLiteral("192.168.1.51"));
+        const qint64 t = 1000;
+        QList<qint64> delays;
+        for (int i = 0; i < 6; ++i) {
+            delays.append(check.delayMs(a, t + i));
+            check.failed(a, t + i);
+        }
+        QCOMPARE(delays, (QList<qint64>{0, 500, 1000, 2000, 4000, 4000}));
+        // Another address is not slowed down by this one; the same address over IPv6-mapped is.
+        QCOMPARE(check.delayMs(b, t + 10), 0);
+        QCOMPARE(check.delayMs(QHostAddress(QStringLiteral("::ffff:192.168.1.50")), t + 10), 4000);
+        // Failures older than the window no longer count.
+        QCOMPARE(check.delayMs(a, t + 5 + 60000), 0);
+    }
+
+    void idsAreKeptWhileRecentOrAmongTheLast()
+    {
+        RemoteIds ids({1000, 3, 100});
+        QVERIFY(!ids.seenOrRemember(QStringLiteral("a"), 0));
+        QVERIFY(ids.seenOrRemember(QStringLiteral("a"), 10));
+        for (const char *id : {"b", "c", "d"})
+            QVERIFY(!ids.seenOrRemember(QString::fromLatin1(id), 20));
+        // Old but among the last three ("b", "c", "d" are; "a" is the fourth and gone once old).
+        QVERIFY(ids.seenOrRemember(QStringLiteral("b"), 5000));
+        QVERIFY(!ids.seenOrRemember(QStringLiteral("a"), 5000));
+        // Never more than the most, however recent.
+        for (int i = 0; i < 200; ++i)
+            (void)ids.seenOrRemember(QString::number(i), 6000);
+        QVERIFY(ids.size() <= 100);
+        QVERIFY(ids.seenOrRemember(QStringLiteral("199"), 6000));
+    }
+
+    // The console itself as the runner: a remote's taps run as its keys do, undo included.
+    void theConsoleRunsTheRemotesCommands()
+    {
+        ConsoleWindows w;
+        TFormCtrl &c = w.c();
+        auto clock = std::make_shared<std::atomic<qint64>>(1000000);
+        RemoteChannel::Limits limits;
+        limits.clock = [clock] { return clock->load(); };
+        FeedServer *server = c.feedServer();
+        server->setRemoteLimits(limits);
+        server->setCommandRunner(&c);
+        server->setRemote(true, kKey);
+        c.Settings.FeedPort = 0;
+        c.mFeed->trigger();
+        QVERIFY(server->port() != 0);
+
+        Client remote(server->port(), QStringLiteral("/remote/ws"), QStringLiteral("http://127.0.0.1:%1").arg(server->port()));
+        QTRY_VERIFY(remote.connected);
+        remote.send({{QStringLiteral("type"), QStringLiteral("hello")}, {QStringLiteral("key"), QString::fromLatin1(kKey)}});
+        QTRY_COMPARE(remote.of(QStringLiteral("welcome")).size(), 1);
+        for (int i = 1; i <= 3; ++i) {
+            clock->fetch_add(500);
+            remote.send(cmd(QStringLiteral("t%1").arg(i), QStringLiteral("point"), QStringLiteral("left"), 1));
+            QTRY_COMPARE(remote.of(QStringLiteral("ack")).size(), i);
+            QCOMPARE(remote.of(QStringLiteral("ack")).last().value(QLatin1String("ok")), QJsonValue(true));
+        }
+        QCOMPARE(c.Session->snapshot().state.Score1, 3);
+        QTRY_VERIFY(!remote.states().isEmpty()
+                    && remote.states().last().value(QLatin1String("left")).toObject().value(QLatin1String("points")) == 3);
+        remote.send(cmd(QStringLiteral("u1"), QStringLiteral("undo")));
+        QTRY_COMPARE(remote.of(QStringLiteral("ack")).size(), 4);
+        QCOMPARE(c.Session->snapshot().state.Score1, 2);
     }
 };
 
