@@ -289,6 +289,22 @@ private slots:
         QTRY_VERIFY(feed.connected);
     }
 
+    void silenceOrBinaryIsNoHello()
+    {
+        RemoteChannel::Limits limits;
+        limits.helloMs = 30;
+        Remote r(limits);
+        auto silent = r.open();
+        auto binary = r.open();
+        QTRY_VERIFY(silent->connected && binary->connected);
+        binary->ws.sendBinaryMessage(QByteArray("{\"type\":\"hello\",\"key\":\"") + kKey + "\"}");
+        QTRY_VERIFY(silent->closed && binary->closed);
+        for (const Client *c : {silent.get(), binary.get()}) {
+            QCOMPARE(c->messages.size(), 1);
+            QCOMPARE(c->messages.at(0).value(QLatin1String("reason")).toString(), kRefusal);
+        }
+    }
+
     void commandRunsOnceAndIsAcked()
     {
         Remote r;
