@@ -412,6 +412,23 @@ private slots:
         QVERIFY(r.runner.ran.isEmpty());
     }
 
+    // The server stopped while dropped remotes still wait for their close: every client ends,
+    // and the count the console shows goes back to 0.
+    void stopWhileRemotesClose()
+    {
+        Remote r;
+        auto c = r.paired();
+        auto waiting = r.open();
+        QTRY_VERIFY(waiting->connected);
+        QSignalSpy count(&r.server, &FeedServer::remoteCountChanged);
+        r.server.setRemote(true, kOtherKey);
+        r.server.stop();
+        QTRY_VERIFY(c->closed && waiting->closed);
+        QCOMPARE(r.server.remoteCount(), 0);
+        QTRY_VERIFY(!count.isEmpty());
+        QCOMPARE(count.last().at(0).toInt(), 0);
+    }
+
     void badMessagesAreRefusedAndTheServerKeepsServing_data()
     {
         QTest::addColumn<QString>("message");
