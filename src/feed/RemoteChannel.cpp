@@ -57,6 +57,8 @@ RemoteChannel::RemoteChannel(const Limits &limits, const FeedContent *content, Q
 
 RemoteChannel::~RemoteChannel()
 {
+    // Its owner may be half gone already: nobody is told.
+    blockSignals(true);
     abortAll();
 }
 
