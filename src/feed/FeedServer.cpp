@@ -111,3 +111,29 @@ int FeedServer::webSocketCount() const
 {
     return m_network ? m_network->webSocketCount() : 0;
 }
+
+QUrl FeedServer::remoteUrl(const QString &host) const
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host);
+    url.setPort(m_port);
+    url.setPath(QStringLiteral("/remote"));
+    url.setFragment(QStringLiteral("k=") + QString::fromLatin1(m_remoteKey));
+    return url;
+}
+
+QStringList FeedServer::lanAddresses()
+{
+    QStringList v4;
+    QStringList v6;
+    for (const QHostAddress &a : QNetworkInterface::allAddresses()) {
+        if (a.isLoopback() || a.isLinkLocal())
+            continue;
+        if (a.protocol() == QAbstractSocket::IPv4Protocol)
+            v4 << a.toString();
+        else if (a.protocol() == QAbstractSocket::IPv6Protocol)
+            v6 << a.toString();
+    }
+    return v4 + v6;
+}

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "feed/FeedConnections.h"
+#include "match/Commands.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class FeedHub;
@@ -40,7 +42,25 @@ public:
     int clientCount() const;
     int webSocketCount() const;
 
+    // The remote (stand-in until the server side lands: stores, answers, counts none).
+    void setRemote(bool on, const QByteArray &key)
+    {
+        m_remoteOn = on;
+        m_remoteKey = key;
+    }
+    bool remoteOn() const { return m_remoteOn; }
+    void setCommandRunner(Commands::Runner *runner) { m_runner = runner; }
+    int remoteCount() const { return 0; }
+    QUrl remoteUrl(const QString &host) const;
+    static QStringList lanAddresses();
+
+signals:
+    void remoteCountChanged(int count);
+
 private:
+    bool m_remoteOn = false;
+    QByteArray m_remoteKey;
+    Commands::Runner *m_runner = nullptr;
     QPointer<FeedHub> m_hub; // may go first when both are children of one window
     FeedConnections::Limits m_limits;
     QThread *m_thread = nullptr;
