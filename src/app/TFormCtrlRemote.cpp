@@ -30,7 +30,6 @@ void TFormCtrl::mPairClick()
             Settings.RemoteOn = 1;
             applyNetworkSettings();
             settingsMayHaveChanged();
-            showPairWindow();
         });
         connect(m_pairWindow, &TFormPair::newKeyRequested, this, [this] { newRemoteKey(); });
     }
