@@ -613,8 +613,9 @@ private slots:
         limits.clock = [clock] { return clock->load(); };
         FeedServer *server = c.feedServer();
         server->setRemoteLimits(limits);
-        server->setCommandRunner(&c);
-        server->setRemote(true, kKey);
+        // The console turns the remote on from its settings when it starts the server.
+        c.Settings.RemoteOn = 1;
+        c.Settings.RemoteKey = QString::fromLatin1(kKey);
         c.Settings.FeedPort = 0;
         c.mFeed->trigger();
         QVERIFY(server->port() != 0);

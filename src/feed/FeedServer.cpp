@@ -20,6 +20,9 @@ FeedServer::FeedServer(FeedHub *hub, QObject *parent)
 
 FeedServer::~FeedServer()
 {
+    // Destroyed as a child of the console, which is half gone by then: its handlers must not
+    // hear of the remotes' end.
+    blockSignals(true);
     stop();
     if (m_thread) {
         m_thread->quit();
