@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QWebSocket>
 #include <QtTest>
 
 namespace {
@@ -289,6 +290,31 @@ private slots:
         if (confirmed)
             QTRY_COMPARE(w.t.settings.values.value(QStringLiteral("RemoteKey")).toString(), c.Settings.RemoteKey);
         QCOMPARE(w.t.settings.values.value(QStringLiteral("RemoteKey")).toString() == kKey, !confirmed);
+    }
+
+    // The caption counts the paired remotes as they come and go; the key is never in it.
+    void captionCountsRemotes()
+    {
+        ConsoleWindows w(remoteStored(1));
+        TFormCtrl &c = w.c();
+        const quint16 port = c.feedServer()->port();
+        QVERIFY(port != 0);
+        const auto paired = [port](QWebSocket &ws) {
+            ws.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/remote/ws").arg(port)));
+            QObject::connect(&ws, &QWebSocket::connected, &ws, [&ws] {
+                ws.sendTextMessage(QStringLiteral("{\"type\":\"hello\",\"key\":\"%1\"}").arg(kKey));
+            });
+        };
+        const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        QWebSocket first(origin);
+        QWebSocket second(origin);
+        paired(first);
+        QTRY_VERIFY2(c.windowTitle().endsWith(QStringLiteral("Fernbedienung: 1 verbunden")), qPrintable(c.windowTitle()));
+        paired(second);
+        QTRY_VERIFY2(c.windowTitle().endsWith(QStringLiteral("Fernbedienung: 2 verbunden")), qPrintable(c.windowTitle()));
+        QVERIFY(!c.windowTitle().contains(kKey));
+        first.close();
+        QTRY_VERIFY2(c.windowTitle().endsWith(QStringLiteral("Fernbedienung: 1 verbunden")), qPrintable(c.windowTitle()));
     }
 
     // The feed's F4 and the remote share the server: switching the feed off leaves it running

@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QAction;
@@ -418,6 +419,9 @@ private:
     void createFeed();
     void attachFeedBoard();
     void showFeedStatus();
+    // Hands the remote's setting to the server when it changed since the last time.
+    void handRemoteToServer();
+    std::optional<std::pair<bool, QString>> m_remoteHanded;
     FeedHub *m_feedHub = nullptr;
     FeedServer *m_feedServer = nullptr;
     QString m_captionWithoutFeed;

@@ -116,7 +116,7 @@ void TFormCtrl::applyNetworkSettings()
         m_storeEvenUnchanged = true;
         settingsMayHaveChanged();
     }
-    m_feedServer->setRemote(remote, Settings.RemoteKey.toLatin1());
+    handRemoteToServer();
 
     const bool run = Settings.FeedOn == 1 || remote;
     const bool lan = Settings.FeedLan == 1 || remote;
@@ -134,6 +134,16 @@ void TFormCtrl::applyNetworkSettings()
     }
     showFeedStatus();
     showPairWindow();
+}
+
+void TFormCtrl::handRemoteToServer()
+{
+    // Only a change: every call starts the remote anew, which would drop commands on their way.
+    const std::pair<bool, QString> remote{Settings.RemoteOn == 1, Settings.RemoteKey};
+    if (m_remoteHanded == remote)
+        return;
+    m_remoteHanded = remote;
+    m_feedServer->setRemote(remote.first, remote.second.toLatin1());
 }
 
 void TFormCtrl::showFeedStatus()

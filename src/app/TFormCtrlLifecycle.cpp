@@ -9,6 +9,7 @@
 #include "dialogs/HelpCommand.h"
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
+#include "feed/FeedServer.h"
 #include "platform/Monitors.h"
 #include "platform/PictureLoader.h"
 #include "match/MatchSession.h"
@@ -81,6 +82,8 @@ TFormCtrl::~TFormCtrl()
     // The elements go after this body; the line editor's last focus change must not reach
     // a console that is no more.
     disconnect(m_ticker, nullptr, this, nullptr);
+    // Nor the feed server's last count of remotes as it stops.
+    disconnect(m_feedServer, nullptr, this, nullptr);
 }
 
 void TFormCtrl::FormCreate()

@@ -63,7 +63,7 @@ void TFormCtrl::newRemoteKey()
         return;
     Settings.RemoteKey = makeRemoteKey();
     // Remotes holding the old key are dropped at once.
-    m_feedServer->setRemote(Settings.RemoteOn == 1, Settings.RemoteKey.toLatin1());
+    handRemoteToServer();
     settingsMayHaveChanged();
     showPairWindow();
 }
