@@ -24,6 +24,11 @@ constexpr Page kPages[] = {
     {"/board", ":/feed/board.html", "text/html; charset=utf-8"},
     {"/feed.js", ":/feed/feed.js", "text/javascript; charset=utf-8"},
 };
+// Served only while the remote is on.
+constexpr Page kRemotePages[] = {
+    {"/remote", ":/feed/remote.html", "text/html; charset=utf-8"},
+    {"/remote.js", ":/feed/remote.js", "text/javascript; charset=utf-8"},
+};
 
 QByteArray resource(const char *name)
 {
@@ -53,6 +58,15 @@ QHttpServerResponder::StatusCode FeedHttpServer::refusal(const QHttpServerReques
     return Status::Ok;
 }
 
+bool FeedHttpServer::remoteOriginAllowed(const QHttpServerRequest &request, const QTcpSocket *socket)
+{
+    const QByteArray origin = request.value(QByteArrayLiteral("origin"));
+    if (origin.isEmpty() || !m_hosts.originAllowed(origin))
+        return false;
+    const QUrl url(QString::fromLatin1(origin), QUrl::StrictMode);
+    return url.scheme() == QLatin1String("http") && url.port(80) == socket->localPort();
+}
+
 bool FeedHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     const QString path = request.url().path(QUrl::FullyEncoded);
@@ -61,7 +75,10 @@ bool FeedHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
     if (isUpgrade(request)) {
         // True hands the socket to the WebSocket server; false answers through missingHandler
         // and closes it.
-        if (!get || path != QLatin1String("/ws") || refusal(request) != Status::Ok)
+        if (!get || refusal(request) != Status::Ok)
+            return false;
+        const bool remote = m_remoteOn && path == QLatin1String("/remote/ws") && remoteOriginAllowed(request, socket);
+        if (path != QLatin1String("/ws") && !remote)
             return false;
         m_connections->upgraded(socket);
         return true;
@@ -102,8 +119,18 @@ bool FeedHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
         send(QByteArray(), "text/plain", Status::UpgradeRequired);
         return true;
     }
+    if (m_remoteOn && path == QLatin1String("/remote/ws")) {
+        send(QByteArray(), "text/plain", Status::UpgradeRequired);
+        return true;
+    }
     for (const Page &page : kPages) {
         if (path == QLatin1String(page.path)) {
+            send(resource(page.resource), page.type);
+            return true;
+        }
+    }
+    for (const Page &page : kRemotePages) {
+        if (m_remoteOn && path == QLatin1String(page.path)) {
             send(resource(page.resource), page.type);
             return true;
         }
@@ -114,6 +141,9 @@ bool FeedHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
 
 void FeedHttpServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    const Status refused = refusal(request);
+    Status refused = refusal(request);
+    // The remote's WebSocket turned away for its Origin (none, or not this page).
+    if (refused == Status::Ok && m_remoteOn && isUpgrade(request) && request.url().path() == QLatin1String("/remote/ws"))
+        refused = Status::Forbidden;
     makeResponder(request, socket).write(refused != Status::Ok ? refused : Status::NotFound);
 }

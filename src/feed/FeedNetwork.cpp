@@ -5,9 +5,15 @@
 #include <QWebSocket>
 #include <utility>
 
-FeedNetwork::FeedNetwork(const FeedConnections::Limits &limits)
-    : m_limits(limits)
+FeedNetwork::FeedNetwork(const FeedConnections::Limits &limits, const RemoteChannel::Limits &remoteLimits)
+    : m_limits(limits), m_remote(new RemoteChannel(remoteLimits, &m_content, this))
 {
+    connect(m_remote, &RemoteChannel::request, this, &FeedNetwork::remoteRequest);
+    connect(m_remote, &RemoteChannel::pairedCountChanged, this, [this](int count) {
+        m_remoteCount = count;
+        emit remoteCountChanged(count);
+    });
+    connect(m_remote, &RemoteChannel::errorCounted, this, [this](int count) { m_remoteErrors = count; });
 }
 
 FeedNetwork::~FeedNetwork()
@@ -28,6 +34,7 @@ quint16 FeedNetwork::listen(quint16 port, bool lan, const QByteArray &json, QStr
     }
     m_http = new FeedHttpServer(&m_content, connections, this);
     m_http->bind(connections); // the HTTP server owns it from here
+    m_http->setRemoteOn(m_remote->isOn());
     connect(m_http, &FeedHttpServer::newWebSocketConnection, this, &FeedNetwork::acceptWebSockets);
     return connections->serverPort();
 }
@@ -35,6 +42,7 @@ quint16 FeedNetwork::listen(quint16 port, bool lan, const QByteArray &json, QStr
 void FeedNetwork::close()
 {
     // The WebSockets first: they point at sockets the HTTP server owns.
+    m_remote->abortAll();
     const QList<QWebSocket *> sockets = std::exchange(m_sockets, {});
     for (QWebSocket *socket : sockets) {
         socket->disconnect(this);
@@ -51,9 +59,22 @@ void FeedNetwork::setLogo(int side, const QImage &logo, bool transparent)
     m_content.setLogo(side, logo, transparent);
 }
 
+void FeedNetwork::setRemote(bool on, const QByteArray &key, quint64 generation)
+{
+    m_remote->setRemote(on, key, generation);
+    if (m_http)
+        m_http->setRemoteOn(on);
+}
+
+void FeedNetwork::answerRemote(quint64 ticket, bool ok, const QString &reason)
+{
+    m_remote->answer(ticket, ok, reason);
+}
+
 void FeedNetwork::publish(const QByteArray &json)
 {
     m_content.setMessage(json);
+    m_remote->publish();
     // A copy: a dropped client leaves the list meanwhile.
     const QList<QWebSocket *> sockets = m_sockets;
     for (QWebSocket *socket : sockets)
@@ -66,6 +87,10 @@ void FeedNetwork::acceptWebSockets()
         QWebSocket *socket = m_http->nextPendingWebSocketConnection().release();
         if (!socket)
             break;
+        if (socket->requestUrl().path() == QLatin1String("/remote/ws")) {
+            m_remote->accept(socket);
+            continue;
+        }
         socket->setParent(this);
         socket->setMaxAllowedIncomingFrameSize(kMaxIncomingMessage);
         socket->setMaxAllowedIncomingMessageSize(kMaxIncomingMessage);

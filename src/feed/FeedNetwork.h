@@ -2,6 +2,7 @@
 
 #include "feed/FeedConnections.h"
 #include "feed/FeedContent.h"
+#include "feed/RemoteChannel.h"
 
 #include <QList>
 #include <QObject>
@@ -14,7 +15,8 @@ class QWebSocket;
 // server and the WebSocket clients. It gets each message and logo from the hub by queued
 // signals and sends the message to every client; nothing of it runs on the operator's thread.
 // A WebSocket client whose unsent backlog would pass kMaxBacklog is dropped, so a client that
-// does not read never makes the feed grow.
+// does not read never makes the feed grow. The remotes' sockets ("/remote/ws") go to the
+// remote channel, whose requests it hands on to the console and whose answers it takes back.
 class FeedNetwork : public QObject
 {
     Q_OBJECT
@@ -23,7 +25,7 @@ public:
     // What a client may send on the WebSocket (it has nothing to say; pings are answered).
     static constexpr qint64 kMaxIncomingMessage = 1024;
 
-    explicit FeedNetwork(const FeedConnections::Limits &limits);
+    FeedNetwork(const FeedConnections::Limits &limits, const RemoteChannel::Limits &remoteLimits);
     ~FeedNetwork() override;
 
     // On the feed's thread. The port listened on, 0 with the reason on failure.
@@ -33,10 +35,19 @@ public:
 
     void publish(const QByteArray &json);
     void setLogo(int side, const QImage &logo, bool transparent);
+    // See RemoteChannel; also opens or closes the remote's pages.
+    void setRemote(bool on, const QByteArray &key, quint64 generation);
+    void answerRemote(quint64 ticket, bool ok, const QString &reason);
 
     // Readable from any thread.
     int clientCount() const { return m_clientCount.load(); }
     int webSocketCount() const { return m_webSocketCount.load(); }
+    int remoteCount() const { return m_remoteCount.load(); }
+    int remoteErrorCount() const { return m_remoteErrors.load(); }
+
+signals:
+    void remoteRequest(quint64 ticket, quint64 generation, const Commands::Request &request);
+    void remoteCountChanged(int count);
 
 private:
     void acceptWebSockets();
@@ -49,4 +60,7 @@ private:
     std::atomic<int> m_clientCount{0};
     QList<QWebSocket *> m_sockets;
     std::atomic<int> m_webSocketCount{0};
+    RemoteChannel *m_remote;
+    std::atomic<int> m_remoteCount{0};
+    std::atomic<int> m_remoteErrors{0};
 };

@@ -5,6 +5,7 @@
 
 #include <QNetworkInterface>
 #include <QThread>
+#include <utility>
 
 static void initFeedResources()
 {
@@ -37,8 +38,16 @@ bool FeedServer::start(quint16 port, bool lan, QString *error)
         m_thread->start();
     }
     m_hub->setActive(true);
-    m_network = new FeedNetwork(m_limits);
+    m_network = new FeedNetwork(m_limits, m_remoteLimits);
     m_network->moveToThread(m_thread);
+    connect(m_network, &FeedNetwork::remoteRequest, this, &FeedServer::runRemote);
+    connect(m_network, &FeedNetwork::remoteCountChanged, this, [this](int count) {
+        // Queued: the network's count may have moved on since; the signal carries the latest.
+        if (!m_network || count == m_remoteCount)
+            return;
+        m_remoteCount = count;
+        emit remoteCountChanged(count);
+    });
     // Queued: the hub lives on this thread, the network on its own.
     connect(m_hub, &FeedHub::published, m_network, &FeedNetwork::publish);
     connect(m_hub, &FeedHub::logoChanged, m_network, &FeedNetwork::setLogo);
@@ -49,10 +58,14 @@ bool FeedServer::start(quint16 port, bool lan, QString *error)
     const QImage right = m_hub->logo(2);
     const bool leftTransparent = m_hub->logoTransparent(1);
     const bool rightTransparent = m_hub->logoTransparent(2);
+    const bool remoteOn = m_remoteOn;
+    const QByteArray remoteKey = m_remoteKey;
+    const quint64 generation = m_remoteGeneration;
     // Blocking: the operator's command waits for the answer (port or reason), nothing else.
     QMetaObject::invokeMethod(m_network, [&] {
         m_network->setLogo(1, left, leftTransparent);
         m_network->setLogo(2, right, rightTransparent);
+        m_network->setRemote(remoteOn, remoteKey, generation);
         listening = m_network->listen(port, lan, json, &reason);
     }, Qt::BlockingQueuedConnection);
     if (listening == 0) {
@@ -79,6 +92,10 @@ void FeedServer::stop()
     // Its sockets belong to the feed's thread: closed and deleted there.
     QMetaObject::invokeMethod(network, [network] { delete network; }, Qt::BlockingQueuedConnection);
     m_port = 0;
+    if (m_remoteCount != 0) {
+        m_remoteCount = 0;
+        emit remoteCountChanged(0);
+    }
 }
 
 QUrl FeedServer::overlayUrl() const
@@ -110,4 +127,104 @@ int FeedServer::clientCount() const
 int FeedServer::webSocketCount() const
 {
     return m_network ? m_network->webSocketCount() : 0;
+}
+
+int FeedServer::remoteCount() const
+{
+    return m_network ? m_network->remoteCount() : 0;
+}
+
+int FeedServer::remoteErrorCount() const
+{
+    return m_network ? m_network->remoteErrorCount() : 0;
+}
+
+void FeedServer::setRemote(bool on, const QByteArray &key)
+{
+    if (on == m_remoteOn && key == m_remoteKey)
+        return;
+    if (!on || key != m_remoteKey)
+        ++m_remoteGeneration;
+    m_remoteOn = on;
+    m_remoteKey = key;
+    if (!m_network)
+        return;
+    const quint64 generation = m_remoteGeneration;
+    FeedNetwork *network = m_network;
+    // Blocking: when this returns, no remote holding an old key is connected any more.
+    QMetaObject::invokeMethod(network, [network, on, key, generation] { network->setRemote(on, key, generation); },
+                              Qt::BlockingQueuedConnection);
+}
+
+void FeedServer::runRemote(quint64 ticket, quint64 generation, const Commands::Request &request)
+{
+    if (!m_network)
+        return;
+    QString reason;
+    if (!m_remoteOn || generation != m_remoteGeneration)
+        reason = QStringLiteral("Nicht gekoppelt");
+    else
+        reason = runRemoteCommand(request);
+    FeedNetwork *network = m_network;
+    const bool ok = reason.isEmpty();
+    QMetaObject::invokeMethod(network, [network, ticket, ok, reason] { network->answerRemote(ticket, ok, reason); },
+                              Qt::QueuedConnection);
+}
+
+QString FeedServer::runRemoteCommand(const Commands::Request &request)
+{
+    if (!m_runner)
+        return QStringLiteral("Keine Steuerung angeschlossen");
+    if (request.id != QLatin1String("serve"))
+        return m_runner->runCommand(request.id, request.args) ? QString() : QStringLiteral("Befehl nicht verfügbar");
+    // The console's serve moves the marker on (none, left, right, left, ...); the remote names
+    // the side. Run it until the marker is there, and stop when a run changes nothing.
+    const int wanted = request.args.side == Commands::Side::Left ? 1 : 2;
+    for (int runs = 0; runs < 2 && m_hub; ++runs) {
+        const int before = m_hub->view().match.state.ServeSide;
+        if (before == wanted)
+            break;
+        if (!m_runner->runCommand(QStringLiteral("serve")))
+            return QStringLiteral("Befehl nicht verfügbar");
+        if (m_hub->view().match.state.ServeSide == before)
+            break;
+    }
+    return {};
+}
+
+QUrl FeedServer::remoteUrl(const QString &host) const
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host);
+    url.setPort(m_port);
+    url.setPath(QStringLiteral("/remote"));
+    url.setFragment(QStringLiteral("k=") + QString::fromLatin1(m_remoteKey));
+    return url;
+}
+
+QStringList FeedServer::lanAddresses()
+{
+    QStringList v4;
+    QStringList v6;
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &interface : interfaces) {
+        const auto flags = interface.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning)
+            || flags.testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        const QList<QNetworkAddressEntry> entries = interface.addressEntries();
+        for (const QNetworkAddressEntry &entry : entries) {
+            const QHostAddress a = entry.ip();
+            if (a.isLoopback() || a.isLinkLocal() || a.isNull())
+                continue;
+            if (a.protocol() == QAbstractSocket::IPv4Protocol)
+                v4.append(a.toString());
+            else if (a.protocol() == QAbstractSocket::IPv6Protocol)
+                v6.append(a.toString());
+        }
+    }
+    v4.removeDuplicates();
+    v6.removeDuplicates();
+    return v4 + v6;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "feed/FeedConnections.h"
+#include "feed/RemoteChannel.h"
+#include "match/Commands.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class FeedHub;
@@ -14,7 +17,9 @@ class QThread;
 // The feed's server as the console sees it: an HTTP server on loopback (or every interface
 // when asked) with the pages, the state and the logos, and a WebSocket at "/ws" that sends the
 // state on connect and every message the hub publishes. Read-only: nothing a client sends
-// changes the match. The network work runs on a thread of its own, started with the first
+// there changes the match. Only the remote (off by default) takes commands: a page at
+// "/remote" that pairs with the key on "/remote/ws"; its commands run on this thread through
+// the command runner, as the console's own keys run them. The network work runs on a thread of its own, started with the first
 // start, so a change costs the operator's thread only the hub's one serialisation.
 class FeedServer : public QObject
 {
@@ -25,6 +30,7 @@ public:
 
     // The limits of the connections; takes effect at the next start.
     void setLimits(const FeedConnections::Limits &limits) { m_limits = limits; }
+    void setRemoteLimits(const RemoteChannel::Limits &limits) { m_remoteLimits = limits; }
 
     // Starts listening (port 0: any free port). False with the reason when the port cannot be
     // had; the feed then stays off.
@@ -40,11 +46,43 @@ public:
     int clientCount() const;
     int webSocketCount() const;
 
+    // The remote: off by default. `key` is the 32-hex-digit pairing key. Takes effect at once
+    // while running (a new key drops every remote holding the old one; off closes every remote
+    // connection and /remote answers 404) and is kept for the next start().
+    void setRemote(bool on, const QByteArray &key);
+    bool remoteOn() const { return m_remoteOn; }
+    // Commands from the remote run through this runner on this thread. Not owned; may be null
+    // (commands are then refused).
+    void setCommandRunner(Commands::Runner *runner) { m_runner = runner; }
+    // Paired remotes connected now.
+    int remoteCount() const;
+    // Messages from remotes refused since the start (malformed, oversized, unknown, too many).
+    int remoteErrorCount() const;
+    // The remote page's address for a host, e.g. "http://192.168.1.20:8765/remote#k=<key>".
+    QUrl remoteUrl(const QString &host) const;
+    // The addresses another machine on the LAN can reach (IPv4 first, no loopback/link-local).
+    static QStringList lanAddresses();
+
+signals:
+    void remoteCountChanged(int count);
+
 private:
+    void runRemote(quint64 ticket, quint64 generation, const Commands::Request &request);
+    // The command's outcome: empty when it ran (or had nothing to do), else why not.
+    QString runRemoteCommand(const Commands::Request &request);
+
     QPointer<FeedHub> m_hub; // may go first when both are children of one window
     FeedConnections::Limits m_limits;
     QThread *m_thread = nullptr;
     FeedNetwork *m_network = nullptr;
     quint16 m_port = 0;
     bool m_lan = false;
+    RemoteChannel::Limits m_remoteLimits;
+    bool m_remoteOn = false;
+    QByteArray m_remoteKey;
+    // Grows with every change of the remote's setting: requests sent under an older one (a
+    // key since replaced, the remote since turned off) do not run.
+    quint64 m_remoteGeneration = 0;
+    Commands::Runner *m_runner = nullptr;
+    int m_remoteCount = 0;
 };

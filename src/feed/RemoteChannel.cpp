@@ -1,0 +1,363 @@
+#include "feed/RemoteChannel.h"
+
+#include "feed/FeedContent.h"
+#include "feed/FeedNetwork.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <QWebSocket>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// Frames larger than this end the connection in the WebSocket layer itself; up to it a message
+// is read and refused with a reason.
+constexpr qint64 kMaxFrameBytes = 16 * 1024;
+// How long a closed client may take to answer the close.
+constexpr int kClosingMs = 2000;
+
+// The commands a remote may give: the match, the running text and the rules' proposals; no
+// dialogs, no report, nothing about the screens.
+const QStringList &allowedCommands()
+{
+    static const QStringList commands{
+        QStringLiteral("point"), QStringLiteral("timeout"), QStringLiteral("serve"), QStringLiteral("side"),
+        QStringLiteral("set"), QStringLiteral("undo"), QStringLiteral("redo"), QStringLiteral("ticker"),
+        QStringLiteral("ticker-stop"), QStringLiteral("reset"), QStringLiteral("confirm"), QStringLiteral("dismiss"),
+    };
+    return commands;
+}
+
+// A whole number from JSON, or nothing.
+std::optional<int> wholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    if (d != double(int(d)))
+        return std::nullopt;
+    return int(d);
+}
+
+} // namespace
+
+RemoteChannel::RemoteChannel(const Limits &limits, const FeedContent *content, QObject *parent)
+    : QObject(parent), m_limits(limits), m_content(content), m_key(limits.wrongKey), m_ids(limits.ids)
+{
+    if (!m_limits.clock) {
+        auto timer = std::make_shared<QElapsedTimer>();
+        timer->start();
+        m_limits.clock = [timer] { return timer->elapsed(); };
+    }
+}
+
+RemoteChannel::~RemoteChannel()
+{
+    abortAll();
+}
+
+qint64 RemoteChannel::now() const
+{
+    return m_limits.clock();
+}
+
+void RemoteChannel::setRemote(bool on, const QByteArray &key, quint64 generation)
+{
+    m_generation = generation;
+    if (!on) {
+        m_on = false;
+        closeAll();
+        m_keyText.clear();
+        m_key.setKey({});
+        m_ids.clear();
+        return;
+    }
+    m_on = true;
+    if (key == m_keyText)
+        return;
+    m_keyText = key;
+    m_key.setKey(key);
+    m_ids.clear();
+    m_pending.clear();
+    // Whoever was paired holds the old key: told so, and gone.
+    const QList<QWebSocket *> sockets = m_clients.keys();
+    for (QWebSocket *socket : sockets) {
+        if (m_clients.value(socket).stage != Stage::Paired)
+            continue;
+        send(socket, {{QStringLiteral("type"), QStringLiteral("refused")}, {QStringLiteral("reason"), QString::fromUtf8(kRefusal)}});
+        end(socket, QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("new key"));
+    }
+}
+
+void RemoteChannel::accept(QWebSocket *socket)
+{
+    if (!m_on) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    socket->setParent(this);
+    socket->setMaxAllowedIncomingFrameSize(kMaxFrameBytes);
+    socket->setMaxAllowedIncomingMessageSize(kMaxFrameBytes);
+    Client client;
+    client.address = socket->peerAddress();
+    client.windowStart = now();
+    m_clients.insert(socket, client);
+    connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &text) { received(socket, text); });
+    connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket] {
+        auto it = m_clients.find(socket);
+        if (it == m_clients.end())
+            return;
+        if (it->stage == Stage::Hello)
+            refuse(socket, *it);
+        else if (it->stage == Stage::Paired)
+            error(socket, *it, QStringLiteral("Nur Textnachrichten"));
+    });
+    connect(socket, &QWebSocket::disconnected, this, [this, socket] { drop(socket); });
+    QTimer::singleShot(m_limits.helloMs, socket, [this, socket] {
+        auto it = m_clients.find(socket);
+        if (it != m_clients.end() && it->stage == Stage::Hello)
+            refuse(socket, *it);
+    });
+}
+
+void RemoteChannel::received(QWebSocket *socket, const QString &text)
+{
+    auto it = m_clients.find(socket);
+    if (it == m_clients.end() || it->stage == Stage::Refusing)
+        return;
+    Client &client = *it;
+
+    const qint64 t = now();
+    if (t - client.windowStart >= 1000) {
+        client.windowStart = t;
+        client.inWindow = 0;
+    }
+    if (++client.inWindow > m_limits.maxMessagesPerSecond) {
+        error(socket, client, QStringLiteral("Zu viele Nachrichten"));
+        return;
+    }
+
+    const QByteArray bytes = text.toUtf8();
+    QJsonParseError parsed{};
+    const QJsonDocument document = bytes.size() > m_limits.maxMessageBytes ? QJsonDocument() : QJsonDocument::fromJson(bytes, &parsed);
+    if (client.stage == Stage::Hello) {
+        // The first message is the hello and nothing else.
+        if (document.isObject() && document.object().value(QLatin1String("type")) == QLatin1String("hello"))
+            hello(socket, client, document.object());
+        else
+            refuse(socket, client);
+        return;
+    }
+    if (bytes.size() > m_limits.maxMessageBytes) {
+        error(socket, client, QStringLiteral("Nachricht zu groß (höchstens %1 Bytes)").arg(m_limits.maxMessageBytes));
+        return;
+    }
+    if (!document.isObject()) {
+        error(socket, client, QStringLiteral("Kein JSON-Objekt"));
+        return;
+    }
+    const QJsonObject message = document.object();
+    if (message.value(QLatin1String("type")) == QLatin1String("cmd"))
+        command(socket, client, message);
+    else
+        error(socket, client, QStringLiteral("Unbekannte Nachricht"));
+}
+
+void RemoteChannel::hello(QWebSocket *socket, Client &client, const QJsonObject &message)
+{
+    const QJsonValue key = message.value(QLatin1String("key"));
+    if (!key.isString() || !m_key.matches(key.toString().toLatin1())) {
+        refuse(socket, client);
+        return;
+    }
+    client.stage = Stage::Paired;
+    send(socket, {{QStringLiteral("type"), QStringLiteral("welcome")}});
+    sendState(socket);
+    countPaired();
+}
+
+void RemoteChannel::command(QWebSocket *socket, Client &client, const QJsonObject &message)
+{
+    const QJsonValue idValue = message.value(QLatin1String("id"));
+    const QString id = idValue.toString();
+    if (!idValue.isString() || id.isEmpty() || id.size() > 64) {
+        error(socket, client, QStringLiteral("Befehl ohne gültige Kennung"));
+        return;
+    }
+    const QString cmd = message.value(QLatin1String("cmd")).toString();
+    if (!allowedCommands().contains(cmd)) {
+        error(socket, client, QStringLiteral("Unbekannter Befehl"), id);
+        return;
+    }
+
+    Commands::Args args;
+    bool argsOk = true;
+    if (message.contains(QLatin1String("side"))) {
+        args.side = Commands::sideFromText(message.value(QLatin1String("side")).toString());
+        argsOk = args.side != Commands::Side::None;
+    }
+    if (message.contains(QLatin1String("delta"))) {
+        const std::optional<int> delta = wholeNumber(message.value(QLatin1String("delta")));
+        argsOk = argsOk && delta.has_value();
+        args.delta = delta.value_or(0);
+    }
+    // "serve" with a side names where the marker goes; the console's own serve is a toggle,
+    // so the side is checked here and turned into that toggle on the console's side.
+    const bool known = cmd == QLatin1String("serve")
+                           ? args.side != Commands::Side::None && args.delta == 0 && !message.contains(QLatin1String("delta"))
+                           : Commands::find(cmd, args) != nullptr;
+    if (!argsOk || !known) {
+        error(socket, client, QStringLiteral("Falsche Angaben zum Befehl"), id);
+        return;
+    }
+
+    const qint64 t = now();
+    if (m_ids.seenOrRemember(id, t)) {
+        send(socket, {{QStringLiteral("type"), QStringLiteral("ack")}, {QStringLiteral("id"), id}, {QStringLiteral("ok"), true},
+                      {QStringLiteral("repeat"), true}});
+        return;
+    }
+    const QString what = cmd + QLatin1Char('/') + Commands::sideText(args.side) + QLatin1Char('/') + QString::number(args.delta);
+    if (client.ran && client.lastCommand == what && t - client.lastRun < m_limits.doubleTapMs) {
+        send(socket, {{QStringLiteral("type"), QStringLiteral("ack")}, {QStringLiteral("id"), id}, {QStringLiteral("ok"), true},
+                      {QStringLiteral("ignored"), QStringLiteral("double")}});
+        return;
+    }
+    client.ran = true;
+    client.lastCommand = what;
+    client.lastRun = t;
+    const quint64 ticket = ++m_nextTicket;
+    m_pending.insert(ticket, {socket, id});
+    emit request(ticket, m_generation, Commands::Request{cmd, args});
+}
+
+void RemoteChannel::answer(quint64 ticket, bool ok, const QString &reason)
+{
+    const Pending pending = m_pending.take(ticket);
+    QWebSocket *socket = pending.socket;
+    if (!socket || m_clients.value(socket).stage != Stage::Paired)
+        return;
+    QJsonObject ack{{QStringLiteral("type"), QStringLiteral("ack")}, {QStringLiteral("id"), pending.id}, {QStringLiteral("ok"), ok}};
+    if (!ok)
+        ack.insert(QStringLiteral("reason"), reason);
+    send(socket, ack);
+}
+
+void RemoteChannel::refuse(QWebSocket *socket, Client &client)
+{
+    client.stage = Stage::Refusing;
+    const qint64 t = now();
+    const qint64 delay = m_key.delayMs(client.address, t);
+    m_key.failed(client.address, t);
+    const auto answer = [this, socket] {
+        if (!m_clients.contains(socket))
+            return;
+        send(socket, {{QStringLiteral("type"), QStringLiteral("refused")}, {QStringLiteral("reason"), QString::fromUtf8(kRefusal)}});
+        end(socket, QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("not paired"));
+    };
+    if (delay > 0)
+        QTimer::singleShot(delay, socket, answer);
+    else
+        answer();
+}
+
+void RemoteChannel::error(QWebSocket *socket, Client &client, const QString &reason, const QString &id)
+{
+    emit errorCounted(++m_errors);
+    QJsonObject message{{QStringLiteral("type"), QStringLiteral("error")}, {QStringLiteral("reason"), reason}};
+    if (!id.isEmpty())
+        message.insert(QStringLiteral("id"), id);
+    send(socket, message);
+    if (++client.errors >= m_limits.maxErrors) {
+        end(socket, QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many errors"));
+    }
+}
+
+void RemoteChannel::send(QWebSocket *socket, const QJsonObject &message)
+{
+    socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+}
+
+void RemoteChannel::sendState(QWebSocket *socket)
+{
+    // A client that does not read is dropped before it makes the feed grow.
+    if (socket->bytesToWrite() + m_content->json().size() > FeedNetwork::kMaxBacklog) {
+        socket->abort();
+        drop(socket);
+        return;
+    }
+    socket->sendTextMessage(m_content->text());
+}
+
+void RemoteChannel::publish()
+{
+    const QList<QWebSocket *> sockets = m_clients.keys();
+    for (QWebSocket *socket : sockets) {
+        if (m_clients.value(socket).stage == Stage::Paired)
+            sendState(socket);
+    }
+}
+
+void RemoteChannel::closeAll()
+{
+    const QList<QWebSocket *> sockets = m_clients.keys();
+    for (QWebSocket *socket : sockets)
+        end(socket, QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("remote off"));
+    m_pending.clear();
+}
+
+void RemoteChannel::abortAll()
+{
+    const QList<QWebSocket *> sockets = m_clients.keys();
+    for (QWebSocket *socket : sockets) {
+        forget(socket);
+        socket->abort();
+        delete socket;
+    }
+    m_pending.clear();
+}
+
+void RemoteChannel::end(QWebSocket *socket, QWebSocketProtocol::CloseCode code, const QString &reason)
+{
+    forget(socket);
+    // What was sent before still goes out, then the close; the socket goes when the client has
+    // closed too, or soon in any case.
+    socket->close(code, reason);
+    connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(kClosingMs, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+}
+
+void RemoteChannel::drop(QWebSocket *socket)
+{
+    forget(socket);
+    socket->abort();
+    socket->deleteLater();
+}
+
+bool RemoteChannel::forget(QWebSocket *socket)
+{
+    if (!m_clients.remove(socket))
+        return false;
+    socket->disconnect(this);
+    countPaired();
+    return true;
+}
+
+void RemoteChannel::countPaired()
+{
+    int paired = 0;
+    for (const Client &client : std::as_const(m_clients))
+        paired += client.stage == Stage::Paired ? 1 : 0;
+    if (paired == m_paired)
+        return;
+    m_paired = paired;
+    emit pairedCountChanged(paired);
+}

@@ -1,0 +1,66 @@
+#include "feed/RemoteKeyCheck.h"
+
+#include <algorithm>
+
+namespace {
+
+// Kept per address and addresses kept at all: a flood of wrong keys cannot make the list grow.
+constexpr qsizetype kMaxFailuresPerAddress = 64;
+constexpr qsizetype kMaxAddresses = 4096;
+
+} // namespace
+
+bool RemoteKeyCheck::matches(QByteArrayView candidate) const
+{
+    if (m_key.isEmpty())
+        return false;
+    // Every digit of the key is looked at whatever the candidate holds; only the length (which
+    // is no secret) decides early.
+    unsigned char difference = candidate.size() == m_key.size() ? 0 : 1;
+    for (qsizetype i = 0; i < m_key.size(); ++i) {
+        const unsigned char c = i < candidate.size() ? static_cast<unsigned char>(candidate[i]) : 0;
+        difference |= static_cast<unsigned char>(c ^ static_cast<unsigned char>(m_key[i]));
+    }
+    return difference == 0;
+}
+
+QHostAddress RemoteKeyCheck::plain(const QHostAddress &address)
+{
+    // A client on IPv4 reaches a dual-stack socket as "::ffff:a.b.c.d": the same address.
+    bool v4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&v4);
+    return v4 ? QHostAddress(ipv4) : address;
+}
+
+void RemoteKeyCheck::forgetOld(qint64 nowMs)
+{
+    for (auto it = m_failures.begin(); it != m_failures.end();) {
+        QList<qint64> &times = it.value();
+        times.erase(times.begin(), std::find_if(times.begin(), times.end(), [&](qint64 t) { return nowMs - t < m_timing.windowMs; }));
+        it = times.isEmpty() ? m_failures.erase(it) : std::next(it);
+    }
+}
+
+qint64 RemoteKeyCheck::delayMs(const QHostAddress &from, qint64 nowMs)
+{
+    forgetOld(nowMs);
+    const qsizetype recent = m_failures.value(plain(from)).size();
+    if (recent == 0)
+        return 0;
+    qint64 delay = m_timing.stepMs;
+    for (qsizetype i = 1; i < recent && delay < m_timing.maxMs; ++i)
+        delay *= 2;
+    return std::min(delay, m_timing.maxMs);
+}
+
+void RemoteKeyCheck::failed(const QHostAddress &from, qint64 nowMs)
+{
+    forgetOld(nowMs);
+    const QHostAddress address = plain(from);
+    if (!m_failures.contains(address) && m_failures.size() >= kMaxAddresses)
+        m_failures.erase(m_failures.begin());
+    QList<qint64> &times = m_failures[address];
+    times.append(nowMs);
+    if (times.size() > kMaxFailuresPerAddress)
+        times.removeFirst();
+}

@@ -1,0 +1,151 @@
+// The remote: pairs with the key from the address's fragment (it never leaves this page in a
+// request line), shows the score from the program's state documents and sends the taps as
+// commands. A tap while the connection is down is dropped, never sent later: the operator
+// sees the disabled buttons and taps again once they are back.
+"use strict";
+
+(function () {
+  const REFUSAL = "Nicht gekoppelt – bitte den QR-Code neu scannen";
+  const RETRY_MS = 1000;
+  const TAKEN_MS = 500;
+  const key = new URLSearchParams(location.hash.slice(1)).get("k") || "";
+
+  // Ids: a random prefix per page load and a counter, so a reload never reuses an id.
+  const prefix = Array.from(crypto.getRandomValues(new Uint8Array(8)), (b) => b.toString(16).padStart(2, "0")).join("");
+  let counter = 0;
+  let ws = null;
+  let state = "connecting";
+  // Sent and not answered yet: id -> button. Forgotten when the connection drops.
+  let pending = new Map();
+
+  const $ = (id) => document.getElementById(id);
+  const buttons = () => document.querySelectorAll("button");
+
+  function setState(next, text) {
+    state = next;
+    document.body.dataset.state = next;
+    const banner = $("banner");
+    banner.hidden = next === "connected";
+    banner.textContent = text || "";
+    for (const b of buttons()) b.disabled = next !== "connected";
+    if (next !== "connected") hideReset();
+  }
+
+  function text(id, value) {
+    const el = $(id);
+    const v = value === null || value === undefined ? "" : String(value);
+    if (el.textContent !== v) el.textContent = v;
+  }
+
+  function show(s) {
+    for (const side of ["left", "right"]) {
+      const t = s[side];
+      if (!t) continue;
+      text("name-" + side, t.name);
+      text("points-" + side, t.points);
+      text("sets-" + side, t.sets);
+      $("serve-" + side).classList.toggle("on", !!t.serving);
+      const lamps = $("timeouts-" + side);
+      lamps.dataset.taken = t.timeouts;
+      lamps.querySelectorAll("span").forEach((lamp, i) => lamp.classList.toggle("on", i < t.timeouts));
+    }
+    text("set", s.set === null || s.set === undefined ? "–" : s.set);
+    $("proposal").hidden = !s.proposal;
+    text("proposal-text", s.proposal);
+  }
+
+  function flash(button, cls, ms) {
+    if (!button) return;
+    button.classList.add(cls);
+    clearTimeout(button._flash);
+    button._flash = setTimeout(() => button.classList.remove(cls), ms);
+  }
+
+  function answered(message) {
+    const button = pending.get(message.id);
+    pending.delete(message.id);
+    if (message.type === "ack" && message.ok) {
+      flash(button, "taken", TAKEN_MS);
+      text("status", "");
+    } else {
+      flash(button, "failed", 1000);
+      text("status", message.reason || "Nicht ausgeführt");
+    }
+  }
+
+  function onMessage(event) {
+    let m;
+    try { m = JSON.parse(event.data); } catch (e) { return; }
+    if (!m || typeof m !== "object") return;
+    if (m.type === undefined) { show(m); return; }
+    switch (m.type) {
+      case "welcome": setState("connected"); break;
+      case "refused": setState("refused", m.reason || REFUSAL); break;
+      case "ack": answered(m); break;
+      case "error": if (m.id !== undefined) answered(m); else text("status", m.reason || ""); break;
+    }
+  }
+
+  function connect() {
+    if (state === "refused") return;
+    setState(state === "disconnected" ? "disconnected" : "connecting",
+             state === "disconnected" ? "Keine Verbindung – neuer Versuch läuft …" : "Verbindung wird aufgebaut …");
+    const socket = new WebSocket((location.protocol === "https:" ? "wss://" : "ws://") + location.host + "/remote/ws");
+    ws = socket;
+    socket.onopen = () => socket.send(JSON.stringify({ type: "hello", key: key }));
+    socket.onmessage = onMessage;
+    socket.onclose = () => {
+      if (ws !== socket) return;
+      ws = null;
+      pending = new Map();
+      if (state === "refused") return;
+      setState("disconnected", "Keine Verbindung – neuer Versuch läuft …");
+      setTimeout(connect, RETRY_MS);
+    };
+    socket.onerror = () => socket.close();
+  }
+
+  function send(button, fields) {
+    // Dropped, never queued: only a tap on a live connection counts.
+    if (state !== "connected" || !ws || ws.readyState !== WebSocket.OPEN) return;
+    const id = prefix + "-" + (++counter);
+    pending.set(id, button);
+    ws.send(JSON.stringify(Object.assign({ type: "cmd", id: id }, fields)));
+  }
+
+  function hideReset() {
+    $("reset-box").hidden = true;
+    clearTimeout(hideReset.timer);
+  }
+
+  document.addEventListener("click", (event) => {
+    const button = event.target.closest("button");
+    if (!button || button.disabled) return;
+    if (button.id === "reset") {
+      // Reset only after a second, deliberate tap on the confirmation.
+      $("reset-box").hidden = false;
+      clearTimeout(hideReset.timer);
+      hideReset.timer = setTimeout(hideReset, 5000);
+      return;
+    }
+    if (button.id === "reset-cancel") { hideReset(); return; }
+    if (button.dataset.confirm === "reset") {
+      hideReset();
+      send($("reset"), { cmd: "reset" });
+      return;
+    }
+    const cmd = button.dataset.cmd;
+    if (!cmd) return;
+    const fields = { cmd: cmd };
+    if (button.dataset.side) fields.side = button.dataset.side;
+    if (button.dataset.delta !== undefined) fields.delta = Number(button.dataset.delta);
+    send(button, fields);
+  });
+
+  if (!/^[0-9a-f]{32}$/.test(key)) {
+    setState("refused", REFUSAL);
+  } else {
+    setState("connecting", "Verbindung wird aufgebaut …");
+    connect();
+  }
+})();

@@ -1,0 +1,609 @@
+// The remote against real WebSocket and HTTP clients: a FeedServer with a runner that records
+// what it is asked to run (and moves the serve marker as the console does), its clock driven
+// by the test so the double-tap time needs no waiting.
+#include "app/TFormCtrl.h"
+#include "feed/FeedHub.h"
+#include "feed/FeedServer.h"
+#include "feed/RemoteIds.h"
+#include "feed/RemoteKeyCheck.h"
+#include "match/MatchRules.h"
+#include "match/MatchSession.h"
+#include "support/ConsoleWindows.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QWebSocket>
+#include <QtTest>
+#include <atomic>
+#include <memory>
+
+namespace {
+
+const QByteArray kKey = QByteArrayLiteral("00112233445566778899aabbccddeeff");
+const QByteArray kOtherKey = QByteArrayLiteral("ffeeddccbbaa99887766554433221100");
+const QString kRefusal = QStringLiteral("Nicht gekoppelt – bitte den QR-Code neu scannen");
+
+QUrl localUrl(quint16 port, const QString &path, const char *scheme = "http")
+{
+    QUrl url;
+    url.setScheme(QLatin1String(scheme));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(port);
+    url.setPath(path);
+    return url;
+}
+
+QString json(const QJsonObject &o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject cmd(const QString &id, const QString &command, const QString &side = {}, std::optional<int> delta = {})
+{
+    QJsonObject o{{QStringLiteral("type"), QStringLiteral("cmd")}, {QStringLiteral("id"), id}, {QStringLiteral("cmd"), command}};
+    if (!side.isEmpty())
+        o.insert(QStringLiteral("side"), side);
+    if (delta)
+        o.insert(QStringLiteral("delta"), *delta);
+    return o;
+}
+
+QJsonObject with(QJsonObject o, const char *key, const QJsonValue &value)
+{
+    o.insert(QLatin1String(key), value);
+    return o;
+}
+
+// The console as far as the remote sees it: runs what it is asked and, like the console,
+// publishes the new match to the hub at once.
+struct FakeRunner : Commands::Runner
+{
+    explicit FakeRunner(FeedHub *hub) : hub(hub) {}
+    bool runCommand(const QString &id, const Commands::Args &args) override
+    {
+        if (!Commands::find(id, args))
+            return false;
+        ran.append({id, args});
+        MatchSnapshot s = hub->view().match;
+        if (id == QLatin1String("serve"))
+            MatchRules::advanceServe(s.state);
+        if (id == QLatin1String("point"))
+            (args.side == Commands::Side::Left ? s.state.Score1 : s.state.Score2) += args.delta;
+        hub->setMatch(s);
+        return true;
+    }
+    FeedHub *hub;
+    QList<Commands::Request> ran;
+};
+
+// A WebSocket client that keeps every message it receives.
+struct Client
+{
+    Client(quint16 port, const QString &path, const QString &origin) : ws(origin)
+    {
+        QObject::connect(&ws, &QWebSocket::textMessageReceived, &ws, [this](const QString &text) {
+            raw.append(text);
+            messages.append(QJsonDocument::fromJson(text.toUtf8()).object());
+        });
+        QObject::connect(&ws, &QWebSocket::connected, &ws, [this] { connected = true; });
+        QObject::connect(&ws, &QWebSocket::disconnected, &ws, [this] { closed = true; });
+        ws.open(localUrl(port, path, "ws"));
+    }
+    // The control messages (those with a "type") of one type.
+    QList<QJsonObject> of(const QString &type) const
+    {
+        QList<QJsonObject> found;
+        for (const QJsonObject &m : messages) {
+            if (m.value(QLatin1String("type")).toString() == type)
+                found.append(m);
+        }
+        return found;
+    }
+    QList<QJsonObject> states() const { return of(QString()); }
+    void send(const QJsonObject &o) { ws.sendTextMessage(json(o)); }
+
+    QWebSocket ws;
+    QStringList raw;
+    QList<QJsonObject> messages;
+    bool connected = false;
+    bool closed = false;
+};
+
+struct Reply
+{
+    int status = 0;
+    QByteArray body;
+};
+
+Reply get(quint16 port, const QString &path)
+{
+    QNetworkAccessManager net;
+    std::unique_ptr<QNetworkReply> reply(net.get(QNetworkRequest(localUrl(port, path))));
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    if (!reply->isFinished() && !finished.wait(10000))
+        return {};
+    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+}
+
+// The server with the remote on, a recording runner and a clock the test moves.
+struct Remote
+{
+    explicit Remote(RemoteChannel::Limits limits = {})
+    {
+        // Wrong keys from the test's one address are not slowed down unless a test asks.
+        limits.wrongKey.stepMs = 0;
+        limits.clock = [ms = clock] { return ms->load(); };
+        setUp(limits);
+    }
+    Remote(RemoteChannel::Limits limits, bool) { limits.clock = [ms = clock] { return ms->load(); }; setUp(limits); }
+    void setUp(const RemoteChannel::Limits &limits)
+    {
+        server.setRemoteLimits(limits);
+        server.setCommandRunner(&runner);
+        server.setRemote(true, kKey);
+        QVERIFY(server.start(0, false));
+    }
+    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.port()); }
+    std::unique_ptr<Client> open(const QString &path = QStringLiteral("/remote/ws"))
+    {
+        return std::make_unique<Client>(server.port(), path, origin());
+    }
+    // A client paired with the key.
+    std::unique_ptr<Client> paired(const QByteArray &key = kKey)
+    {
+        auto c = open();
+        if (!QTest::qWaitFor([&] { return c->connected || c->closed; }, 10000))
+            return c;
+        c->send({{QStringLiteral("type"), QStringLiteral("hello")}, {QStringLiteral("key"), QString::fromLatin1(key)}});
+        (void)QTest::qWaitFor([&] { return !c->of(QStringLiteral("welcome")).isEmpty() || c->closed; }, 10000);
+        return c;
+    }
+    // Sends a command and waits for its answer (ack or error).
+    QJsonObject run(Client &c, const QJsonObject &command)
+    {
+        const qsizetype before = c.of(QStringLiteral("ack")).size() + c.of(QStringLiteral("error")).size();
+        c.send(command);
+        if (!QTest::qWaitFor([&] { return c.of(QStringLiteral("ack")).size() + c.of(QStringLiteral("error")).size() > before; }, 10000))
+            return {};
+        for (qsizetype i = c.messages.size() - 1; i >= 0; --i) {
+            const QString type = c.messages.at(i).value(QLatin1String("type")).toString();
+            if (type == QLatin1String("ack") || type == QLatin1String("error"))
+                return c.messages.at(i);
+        }
+        return {};
+    }
+
+    std::shared_ptr<std::atomic<qint64>> clock = std::make_shared<std::atomic<qint64>>(1000000);
+    FeedHub hub;
+    FakeRunner runner{&hub};
+    FeedServer server{&hub};
+};
+
+} // namespace
+
+class TestRemote : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pagesOnlyWhileTheRemoteIsOn()
+    {
+        Remote r;
+        const quint16 port = r.server.port();
+        const Reply page = get(port, QStringLiteral("/remote"));
+        QCOMPARE(page.status, 200);
+        QVERIFY(page.body.contains("data-cmd=\"point\""));
+        QVERIFY(page.body.contains("Fernbedienung"));
+        QCOMPARE(get(port, QStringLiteral("/remote.js")).status, 200);
+        QCOMPARE(get(port, QStringLiteral("/remote/ws")).status, 426);
+
+        r.server.setRemote(false, kKey);
+        for (const QString &path : {QStringLiteral("/remote"), QStringLiteral("/remote.js"), QStringLiteral("/remote/ws")})
+            QCOMPARE(get(port, path).status, 404);
+        auto c = r.open();
+        QTRY_VERIFY(c->closed);
+        QVERIFY(!c->connected);
+        // The read-only feed still serves.
+        QCOMPARE(get(port, QStringLiteral("/board")).status, 200);
+    }
+
+    void pairing_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("pairs");
+        const auto hello = [](const QJsonValue &key) {
+            QJsonObject o{{QStringLiteral("type"), QStringLiteral("hello")}};
+            if (!key.isUndefined())
+                o.insert(QStringLiteral("key"), key);
+            return json(o);
+        };
+        QTest::newRow("right key") << hello(QString::fromLatin1(kKey)) << true;
+        QTest::newRow("wrong key") << hello(QString::fromLatin1(kOtherKey)) << false;
+        QTest::newRow("key one digit short") << hello(QString::fromLatin1(kKey.chopped(1))) << false;
+        QTest::newRow("key with a digit more") << hello(QString::fromLatin1(kKey + "0")) << false;
+        QTest::newRow("upper-case key") << hello(QString::fromLatin1(kKey.toUpper())) << false;
+        QTest::newRow("missing key") << hello(QJsonValue::Undefined) << false;
+        QTest::newRow("empty key") << hello(QString()) << false;
+        QTest::newRow("key as a number") << hello(12345) << false;
+        QTest::newRow("a command first") << json(cmd(QStringLiteral("a1"), QStringLiteral("point"), QStringLiteral("left"), 1)) << false;
+        QTest::newRow("not JSON") << QStringLiteral("hello") << false;
+    }
+    void pairing()
+    {
+        QFETCH(QString, first);
+        QFETCH(bool, pairs);
+        Remote r;
+        QSignalSpy count(&r.server, &FeedServer::remoteCountChanged);
+        auto c = r.open();
+        QTRY_VERIFY(c->connected);
+        c->ws.sendTextMessage(first);
+        if (pairs) {
+            QTRY_COMPARE(c->messages.size(), 2);
+            QCOMPARE(c->messages.at(0), QJsonObject({{QStringLiteral("type"), QStringLiteral("welcome")}}));
+            // Then the state document, the same bytes "/ws" sends.
+            QCOMPARE(c->raw.at(1).toUtf8(), r.hub.json());
+            QTRY_COMPARE(r.server.remoteCount(), 1);
+            QTRY_COMPARE(count.size(), 1);
+            QCOMPARE(count.at(0).at(0).toInt(), 1);
+            QVERIFY(!c->closed);
+            return;
+        }
+        QTRY_VERIFY(c->closed);
+        QCOMPARE(c->messages.size(), 1);
+        QCOMPARE(c->messages.at(0).value(QLatin1String("type")).toString(), QStringLiteral("refused"));
+        QCOMPARE(c->messages.at(0).value(QLatin1String("reason")).toString(), kRefusal);
+        QCOMPARE(r.server.remoteCount(), 0);
+        QVERIFY(count.isEmpty());
+        QVERIFY(r.runner.ran.isEmpty());
+    }
+
+    void originMustBeThisPage_data()
+    {
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("this page") << QStringLiteral("http://127.0.0.1:%1") << true;
+        QTest::newRow("this page by name") << QStringLiteral("http://localhost:%1") << true;
+        QTest::newRow("none") << QString() << false;
+        QTest::newRow("another site") << QStringLiteral("http://evil.example:%1") << false;
+        QTest::newRow("this machine, other port") << QStringLiteral("http://127.0.0.1:1") << false;
+        QTest::newRow("this machine, no port") << QStringLiteral("http://127.0.0.1") << false;
+        QTest::newRow("sandboxed page") << QStringLiteral("null") << false;
+    }
+    void originMustBeThisPage()
+    {
+        QFETCH(QString, origin);
+        QFETCH(bool, opens);
+        Remote r;
+        if (origin.contains(QLatin1String("%1")))
+            origin = origin.arg(r.server.port());
+        Client c(r.server.port(), QStringLiteral("/remote/ws"), origin);
+        QTRY_VERIFY(c.connected || c.closed);
+        QCOMPARE(c.connected, opens);
+        if (!opens)
+            return;
+        // The read-only feed keeps taking pages without an Origin (a streaming program's source).
+        Client feed(r.server.port(), QStringLiteral("/ws"), QString());
+        QTRY_VERIFY(feed.connected);
+    }
+
+    void commandRunsOnceAndIsAcked()
+    {
+        Remote r;
+        auto c = r.paired();
+        const QJsonObject plus = cmd(QStringLiteral("p-1"), QStringLiteral("point"), QStringLiteral("left"), 1);
+        QCOMPARE(r.run(*c, plus),
+                 QJsonObject({{QStringLiteral("type"), QStringLiteral("ack")}, {QStringLiteral("id"), QStringLiteral("p-1")}, {QStringLiteral("ok"), true}}));
+        QCOMPARE(r.runner.ran.size(), 1);
+        QCOMPARE(r.runner.ran.at(0).id, QStringLiteral("point"));
+        QCOMPARE(r.runner.ran.at(0).args, (Commands::Args{Commands::Side::Left, 1}));
+        // Every paired remote sees the new state.
+        auto other = r.paired();
+        QTRY_VERIFY(!c->states().isEmpty() && c->states().last().value(QLatin1String("left")).toObject().value(QLatin1String("points")) == 1);
+
+        // The same id again, on this connection or after a reconnect: acked, not run again.
+        r.clock->fetch_add(10000);
+        QJsonObject repeat = r.run(*c, plus);
+        QCOMPARE(repeat.value(QLatin1String("repeat")), QJsonValue(true));
+        QCOMPARE(repeat.value(QLatin1String("ok")), QJsonValue(true));
+        c.reset();
+        auto again = r.paired();
+        QCOMPARE(r.run(*again, plus).value(QLatin1String("repeat")), QJsonValue(true));
+        QCOMPARE(r.runner.ran.size(), 1);
+        // Another command with a new id runs.
+        QCOMPARE(r.run(*again, cmd(QStringLiteral("p-2"), QStringLiteral("timeout"), QStringLiteral("right"))).value(QLatin1String("ok")), QJsonValue(true));
+        QCOMPARE(r.runner.ran.size(), 2);
+        QCOMPARE(r.runner.ran.at(1).args, (Commands::Args{Commands::Side::Right, 0}));
+    }
+
+    void doubleTapCountsOnce()
+    {
+        Remote r;
+        auto c = r.paired();
+        auto other = r.paired();
+        const auto plus = [](const char *id) { return cmd(QString::fromLatin1(id), QStringLiteral("point"), QStringLiteral("left"), 1); };
+        QCOMPARE(r.run(*c, plus("a")).value(QLatin1String("ok")), QJsonValue(true));
+        r.clock->fetch_add(299);
+        const QJsonObject second = r.run(*c, plus("b"));
+        QCOMPARE(second.value(QLatin1String("ok")), QJsonValue(true));
+        QCOMPARE(second.value(QLatin1String("ignored")), QJsonValue(QStringLiteral("double")));
+        QCOMPARE(r.runner.ran.size(), 1);
+        // Another button, or the same one on another remote, is no double tap.
+        QVERIFY(!r.run(*c, cmd(QStringLiteral("c"), QStringLiteral("point"), QStringLiteral("left"), -1)).contains(QLatin1String("ignored")));
+        QVERIFY(!r.run(*other, plus("d")).contains(QLatin1String("ignored")));
+        QCOMPARE(r.runner.ran.size(), 3);
+        // 0.3 s after the last one that ran, the same button counts again.
+        r.clock->fetch_add(300);
+        QVERIFY(!r.run(*c, plus("e")).contains(QLatin1String("ignored")));
+        QCOMPARE(r.runner.ran.size(), 4);
+    }
+
+    void serveNamesTheSide_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<int>("after");
+        QTest::newRow("none -> left") << 0 << "left" << 1 << 1;
+        QTest::newRow("none -> right") << 0 << "right" << 2 << 2;
+        QTest::newRow("left -> left") << 1 << "left" << 0 << 1;
+        QTest::newRow("left -> right") << 1 << "right" << 1 << 2;
+        QTest::newRow("right -> left") << 2 << "left" << 1 << 1;
+        QTest::newRow("right -> right") << 2 << "right" << 0 << 2;
+    }
+    void serveNamesTheSide()
+    {
+        QFETCH(int, before);
+        QFETCH(QString, side);
+        QFETCH(int, runs);
+        QFETCH(int, after);
+        Remote r;
+        MatchSnapshot s;
+        s.state.ServeSide = before;
+        r.hub.setMatch(s);
+        auto c = r.paired();
+        QCOMPARE(r.run(*c, cmd(QStringLiteral("s"), QStringLiteral("serve"), side)).value(QLatin1String("ok")), QJsonValue(true));
+        QCOMPARE(r.runner.ran.size(), runs);
+        for (const Commands::Request &request : std::as_const(r.runner.ran))
+            QCOMPARE(request.args, Commands::Args{}); // the console's serve toggles
+        QCOMPARE(r.hub.view().match.state.ServeSide, after);
+    }
+
+    void newKeyOrOffEndsTheRemotes()
+    {
+        Remote r;
+        QSignalSpy count(&r.server, &FeedServer::remoteCountChanged);
+        auto first = r.paired();
+        auto second = r.paired();
+        QTRY_COMPARE(r.server.remoteCount(), 2);
+        r.server.setRemote(true, kOtherKey);
+        // At once: the call returns with the old remotes gone.
+        QCOMPARE(r.server.remoteCount(), 0);
+        QTRY_VERIFY(first->closed && second->closed);
+        QCOMPARE(first->messages.last().value(QLatin1String("reason")).toString(), kRefusal);
+        QTRY_COMPARE(count.last().at(0).toInt(), 0);
+        QVERIFY(r.paired(kKey)->of(QStringLiteral("welcome")).isEmpty());
+        auto current = r.paired(kOtherKey);
+        QCOMPARE(current->of(QStringLiteral("welcome")).size(), 1);
+        QTRY_COMPARE(count.last().at(0).toInt(), 1);
+
+        r.server.setRemote(false, kOtherKey);
+        QCOMPARE(r.server.remoteCount(), 0);
+        QTRY_VERIFY(current->closed);
+        QTRY_COMPARE(count.last().at(0).toInt(), 0);
+        QVERIFY(r.runner.ran.isEmpty());
+    }
+
+    void badMessagesAreRefusedAndTheServerKeepsServing_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("reason");
+        const auto c = [](const QJsonObject &o) { return json(o); };
+        QJsonObject noId = cmd(QStringLiteral("x"), QStringLiteral("undo"));
+        noId.remove(QStringLiteral("id"));
+        QTest::newRow("not JSON") << QStringLiteral("{\"type\":") << "Kein JSON-Objekt";
+        QTest::newRow("JSON array") << QStringLiteral("[1,2]") << "Kein JSON-Objekt";
+        QTest::newRow("oversized") << c(with(cmd(QStringLiteral("x"), QStringLiteral("undo")), "pad", QString(1000, QLatin1Char('x')))) << "zu groß";
+        QTest::newRow("unknown type") << c({{QStringLiteral("type"), QStringLiteral("shout")}}) << "Unbekannte Nachricht";
+        QTest::newRow("second hello") << c({{QStringLiteral("type"), QStringLiteral("hello")}, {QStringLiteral("key"), QString::fromLatin1(kKey)}})
+                                      << "Unbekannte Nachricht";
+        QTest::newRow("no id") << c(noId) << "Kennung";
+        QTest::newRow("id too long") << c(cmd(QString(65, QLatin1Char('i')), QStringLiteral("undo"))) << "Kennung";
+        QTest::newRow("id a number") << c(with(cmd(QStringLiteral("x"), QStringLiteral("undo")), "id", 7)) << "Kennung";
+        QTest::newRow("unknown command") << c(cmd(QStringLiteral("x"), QStringLiteral("explode"))) << "Unbekannter Befehl";
+        QTest::newRow("command not for remotes") << c(cmd(QStringLiteral("x"), QStringLiteral("report"))) << "Unbekannter Befehl";
+        QTest::newRow("point without side") << c(cmd(QStringLiteral("x"), QStringLiteral("point"), {}, 1)) << "Falsche Angaben";
+        QTest::newRow("point by two") << c(cmd(QStringLiteral("x"), QStringLiteral("point"), QStringLiteral("left"), 2)) << "Falsche Angaben";
+        QTest::newRow("point by a half") << c(with(cmd(QStringLiteral("x"), QStringLiteral("point"), QStringLiteral("left")), "delta", 0.5)) << "Falsche Angaben";
+        QTest::newRow("side in the middle") << c(cmd(QStringLiteral("x"), QStringLiteral("timeout"), QStringLiteral("middle"))) << "Falsche Angaben";
+        QTest::newRow("side for undo") << c(cmd(QStringLiteral("x"), QStringLiteral("undo"), QStringLiteral("left"))) << "Falsche Angaben";
+        QTest::newRow("serve without side") << c(cmd(QStringLiteral("x"), QStringLiteral("serve"))) << "Falsche Angaben";
+        QTest::newRow("serve with delta") << c(cmd(QStringLiteral("x"), QStringLiteral("serve"), QStringLiteral("left"), 1)) << "Falsche Angaben";
+        QTest::newRow("ticker mode unknown") << c(cmd(QStringLiteral("x"), QStringLiteral("ticker"), {}, 5)) << "Falsche Angaben";
+    }
+    void badMessagesAreRefusedAndTheServerKeepsServing()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, reason);
+        Remote r;
+        auto c = r.paired();
+        c->ws.sendTextMessage(message);
+        QTRY_COMPARE(c->of(QStringLiteral("error")).size(), 1);
+        const QString said = c->of(QStringLiteral("error")).at(0).value(QLatin1String("reason")).toString();
+        QVERIFY2(said.contains(reason), qPrintable(said));
+        QCOMPARE(r.server.remoteErrorCount(), 1);
+        QVERIFY(r.runner.ran.isEmpty());
+        // The connection and the server go on.
+        QCOMPARE(r.run(*c, cmd(QStringLiteral("ok"), QStringLiteral("undo"))).value(QLatin1String("ok")), QJsonValue(true));
+        QCOMPARE(r.runner.ran.size(), 1);
+        QVERIFY(!c->closed);
+    }
+
+    void floodIsClosedAndOthersGoOn()
+    {
+        Remote r;
+        auto flood = r.paired();
+        auto calm = r.paired();
+        // All within one second of the test's clock: past the rate, then past the errors.
+        for (int i = 0; i < 200 && flood->ws.state() == QAbstractSocket::ConnectedState; ++i)
+            flood->send(cmd(QStringLiteral("f%1").arg(i), QStringLiteral("point"), i % 2 ? QStringLiteral("left") : QStringLiteral("right"), 1));
+        QTRY_VERIFY(flood->closed);
+        QVERIFY(!flood->of(QStringLiteral("error")).isEmpty());
+        QCOMPARE(flood->of(QStringLiteral("error")).last().value(QLatin1String("reason")).toString(), QStringLiteral("Zu viele Nachrichten"));
+        QVERIFY(r.runner.ran.size() <= RemoteChannel::Limits{}.maxMessagesPerSecond);
+        QVERIFY(r.server.remoteErrorCount() >= RemoteChannel::Limits{}.maxErrors);
+        QCOMPARE(r.server.remoteCount(), 1);
+        QCOMPARE(r.run(*calm, cmd(QStringLiteral("c1"), QStringLiteral("undo"))).value(QLatin1String("ok")), QJsonValue(true));
+    }
+
+    void readOnlyFeedChangesNothing()
+    {
+        Remote r;
+        Client feed(r.server.port(), QStringLiteral("/ws"), r.origin());
+        QTRY_VERIFY(feed.connected);
+        feed.send({{QStringLiteral("type"), QStringLiteral("hello")}, {QStringLiteral("key"), QString::fromLatin1(kKey)}});
+        feed.send(cmd(QStringLiteral("w1"), QStringLiteral("point"), QStringLiteral("left"), 1));
+        // A paired remote's command after them shows that they had time to arrive.
+        auto c = r.paired();
+        QCOMPARE(r.run(*c, cmd(QStringLiteral("r1"), QStringLiteral("undo"))).value(QLatin1String("ok")), QJsonValue(true));
+        QCOMPARE(r.runner.ran.size(), 1);
+        QCOMPARE(r.runner.ran.at(0).id, QStringLiteral("undo"));
+        QTRY_VERIFY(feed.raw.size() >= 1);
+        for (const QJsonObject &m : std::as_const(feed.messages))
+            QVERIFY(!m.contains(QLatin1String("type")));
+        QCOMPARE(r.server.remoteCount(), 1);
+    }
+
+    void keyIsNeverServed()
+    {
+        Remote r;
+        Client feed(r.server.port(), QStringLiteral("/ws"), QString());
+        auto c = r.paired();
+        QCOMPARE(r.run(*c, cmd(QStringLiteral("k1"), QStringLiteral("point"), QStringLiteral("right"), 1)).value(QLatin1String("ok")), QJsonValue(true));
+        QTRY_VERIFY(feed.raw.size() >= 2);
+        QTRY_VERIFY(c->states().size() >= 2);
+        const Reply state = get(r.server.port(), QStringLiteral("/api/state"));
+        QCOMPARE(state.status, 200);
+        QVERIFY(!state.body.contains(kKey));
+        QVERIFY(!feed.raw.join(QString()).contains(QString::fromLatin1(kKey)));
+        QVERIFY(!c->raw.join(QString()).contains(QString::fromLatin1(kKey)));
+        // The page itself carries no key either: it reads it from its address's fragment.
+        QVERIFY(!get(r.server.port(), QStringLiteral("/remote")).body.contains(kKey));
+        QVERIFY(!get(r.server.port(), QStringLiteral("/remote.js")).body.contains(kKey));
+        const QUrl url = r.server.remoteUrl(QStringLiteral("192.168.1.20"));
+        QCOMPARE(url.toString(), QStringLiteral("http://192.168.1.20:%1/remote#k=%2").arg(r.server.port()).arg(QString::fromLatin1(kKey)));
+    }
+
+    void withoutRunnerCommandsAreRefused()
+    {
+        Remote r;
+        r.server.setCommandRunner(nullptr);
+        auto c = r.paired();
+        const QJsonObject ack = r.run(*c, cmd(QStringLiteral("n1"), QStringLiteral("set")));
+        QCOMPARE(ack.value(QLatin1String("type")).toString(), QStringLiteral("ack"));
+        QCOMPARE(ack.value(QLatin1String("ok")), QJsonValue(false));
+        QVERIFY(!ack.value(QLatin1String("reason")).toString().isEmpty());
+    }
+
+    void wrongKeysAreSlowedDown()
+    {
+        RemoteChannel::Limits limits;
+        limits.wrongKey.stepMs = 60;
+        Remote r(limits, true);
+        const auto refusedAfter = [&r] {
+            QElapsedTimer took;
+            took.start();
+            auto c = r.paired(kOtherKey);
+            [&] { QTRY_VERIFY(c->closed); }();
+            const qint64 ms = took.elapsed();
+            return c->of(QStringLiteral("refused")).size() == 1 ? ms : -1;
+        };
+        const qint64 first = refusedAfter();
+        QVERIFY(first >= 0);
+        QVERIFY2(refusedAfter() >= 60, "the second wrong key waits a step");
+        QVERIFY2(refusedAfter() >= 120, "the third waits twice as long");
+        // The right key is never kept waiting.
+        QCOMPARE(r.paired()->of(QStringLiteral("welcome")).size(), 1);
+    }
+
+    void keyCheck()
+    {
+        RemoteKeyCheck check({500, 4000, 60000});
+        QVERIFY(!check.matches(kKey)); // no key yet: nothing pairs
+        check.setKey(kKey);
+        QVERIFY(check.matches(kKey));
+        for (const QByteArray &wrong : {kOtherKey, kKey.chopped(1), kKey + "0", QByteArray(), kKey.toUpper()})
+            QVERIFY2(!check.matches(wrong), wrong.constData());
+
+        const QHostAddress a(QStringLiteral("192.168.1.50"));
+        const QHostAddress b(QStringLiteral("192.168.1.51"));
+        const qint64 t = 1000;
+        QList<qint64> delays;
+        for (int i = 0; i < 6; ++i) {
+            delays.append(check.delayMs(a, t + i));
+            check.failed(a, t + i);
+        }
+        QCOMPARE(delays, (QList<qint64>{0, 500, 1000, 2000, 4000, 4000}));
+        // Another address is not slowed down by this one; the same address over IPv6-mapped is.
+        QCOMPARE(check.delayMs(b, t + 10), 0);
+        QCOMPARE(check.delayMs(QHostAddress(QStringLiteral("::ffff:192.168.1.50")), t + 10), 4000);
+        // Failures older than the window no longer count.
+        QCOMPARE(check.delayMs(a, t + 5 + 60000), 0);
+    }
+
+    void idsAreKeptWhileRecentOrAmongTheLast()
+    {
+        RemoteIds ids({1000, 3, 100});
+        QVERIFY(!ids.seenOrRemember(QStringLiteral("a"), 0));
+        QVERIFY(ids.seenOrRemember(QStringLiteral("a"), 10));
+        for (const char *id : {"b", "c", "d"})
+            QVERIFY(!ids.seenOrRemember(QString::fromLatin1(id), 20));
+        // Old but among the last three ("b", "c", "d" are; "a" is the fourth and gone once old).
+        QVERIFY(ids.seenOrRemember(QStringLiteral("b"), 5000));
+        QVERIFY(!ids.seenOrRemember(QStringLiteral("a"), 5000));
+        // Never more than the most, however recent.
+        for (int i = 0; i < 200; ++i)
+            (void)ids.seenOrRemember(QString::number(i), 6000);
+        QVERIFY(ids.size() <= 100);
+        QVERIFY(ids.seenOrRemember(QStringLiteral("199"), 6000));
+    }
+
+    // The console itself as the runner: a remote's taps run as its keys do, undo included.
+    void theConsoleRunsTheRemotesCommands()
+    {
+        ConsoleWindows w;
+        TFormCtrl &c = w.c();
+        auto clock = std::make_shared<std::atomic<qint64>>(1000000);
+        RemoteChannel::Limits limits;
+        limits.clock = [clock] { return clock->load(); };
+        FeedServer *server = c.feedServer();
+        server->setRemoteLimits(limits);
+        server->setCommandRunner(&c);
+        server->setRemote(true, kKey);
+        c.Settings.FeedPort = 0;
+        c.mFeed->trigger();
+        QVERIFY(server->port() != 0);
+
+        Client remote(server->port(), QStringLiteral("/remote/ws"), QStringLiteral("http://127.0.0.1:%1").arg(server->port()));
+        QTRY_VERIFY(remote.connected);
+        remote.send({{QStringLiteral("type"), QStringLiteral("hello")}, {QStringLiteral("key"), QString::fromLatin1(kKey)}});
+        QTRY_COMPARE(remote.of(QStringLiteral("welcome")).size(), 1);
+        for (int i = 1; i <= 3; ++i) {
+            clock->fetch_add(500);
+            remote.send(cmd(QStringLiteral("t%1").arg(i), QStringLiteral("point"), QStringLiteral("left"), 1));
+            QTRY_COMPARE(remote.of(QStringLiteral("ack")).size(), i);
+            QCOMPARE(remote.of(QStringLiteral("ack")).last().value(QLatin1String("ok")), QJsonValue(true));
+        }
+        QCOMPARE(c.Session->snapshot().state.Score1, 3);
+        QTRY_VERIFY(!remote.states().isEmpty()
+                    && remote.states().last().value(QLatin1String("left")).toObject().value(QLatin1String("points")) == 3);
+        remote.send(cmd(QStringLiteral("u1"), QStringLiteral("undo")));
+        QTRY_COMPARE(remote.of(QStringLiteral("ack")).size(), 4);
+        QCOMPARE(c.Session->snapshot().state.Score1, 2);
+    }
+};
+
+QTEST_MAIN(TestRemote)
+#include "test_remote.moc"
