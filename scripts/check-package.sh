@@ -96,6 +96,9 @@ debs=(build/brantelo_*.deb)
 deb=${debs[0]}
 echo "package: $deb"
 dpkg-deb --field "$deb" Package Version Depends Recommends
+# Shared libraries come in through the package's computed dependencies, the QR code's too.
+dpkg-deb --field "$deb" Depends | grep -q '\blibqrencode4\b' \
+    || { echo "FAIL: the package does not depend on libqrencode4" >&2; exit 1; }
 
 out=$root/build/check-package
 rm -rf "$out"

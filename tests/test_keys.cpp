@@ -415,7 +415,8 @@ private slots:
         // Every match key is in the table.
         for (QAction *a : p.c().Control1->actions()) {
             if (!a->shortcut().isEmpty() && !a->autoRepeat())
-                QVERIFY2(Commands::findByItem(a->objectName()) || a == p.c().mFeed, qPrintable(a->objectName()));
+                QVERIFY2(Commands::findByItem(a->objectName()) || a == p.c().mFeed || a == p.c().mPair,
+                         qPrintable(a->objectName()));
         }
     }
 

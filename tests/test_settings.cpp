@@ -7,6 +7,7 @@
 #include "controls/TRunLabel.h"
 #include "display/DisplayLook.h"
 #include "display/TFormTablo.h"
+#include "feed/FeedServer.h"
 #include "support/ConsoleWindows.h"
 #include "support/FakeServices.h"
 #include "support/TestFiles.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <limits>
@@ -41,7 +43,8 @@ QStringList allValueNames()
     for (int n = 1; n <= 6; ++n)
         names << QStringLiteral("FC%1").arg(n) << QStringLiteral("FN%1").arg(n) << QStringLiteral("FS%1").arg(n);
     // The live feed's block, written last.
-    names << QStringLiteral("FeedOn") << QStringLiteral("FeedPort") << QStringLiteral("FeedLan");
+    names << QStringLiteral("FeedOn") << QStringLiteral("FeedPort") << QStringLiteral("FeedLan")
+          << QStringLiteral("RemoteOn") << QStringLiteral("RemoteKey");
     // The rules assistant's, after the feed's.
     names << QStringLiteral("Rules") << QStringLiteral("RulesCustom");
     return names;
@@ -191,6 +194,13 @@ private slots:
         QVariantMap feedOnly;
         feedOnly.insert(QStringLiteral("FeedLan"), 1);
         QTest::newRow("only FeedLan, written by hand") << feedOnly << true << "FeedOn";
+        QVariantMap beforeRemote = storedKey();
+        for (const char *name : {"FeedOn", "FeedPort", "FeedLan"})
+            beforeRemote.insert(QLatin1String(name), 0);
+        QTest::newRow("key from before the remote") << beforeRemote << false << "";
+        QTest::newRow("RemoteOn deleted, RemoteKey there")
+            << with(beforeRemote, QStringLiteral("RemoteKey"), QStringLiteral("00112233445566778899aabbccddeeff")) << true
+            << "RemoteOn";
     }
     void missingValueWithLaterOnesKeepsTheKey()
     {
@@ -364,20 +374,35 @@ private slots:
         QTest::addColumn<int>("feedPort");
         QTest::addColumn<int>("feedLan");
         QTest::addColumn<int>("maxSet");
+        QTest::addColumn<int>("remoteOn");
+        QTest::addColumn<QString>("remoteKey"); // "new": a fresh key of 32 hex digits
         QVariantMap feed = storedKey();
         feed.insert(QStringLiteral("FeedOn"), 1);
         feed.insert(QStringLiteral("FeedPort"), 0); // any free port: the test may start it
         feed.insert(QStringLiteral("FeedLan"), 0);
-        QTest::newRow("key from before the feed") << storedKey() << 0 << 8765 << 0 << 5;
-        QTest::newRow("feed values") << feed << 1 << 0 << 0 << 5;
+        const QString key = QStringLiteral("00112233445566778899aabbccddeeff");
+        QTest::newRow("key from before the feed") << storedKey() << 0 << 8765 << 0 << 5 << 0 << "";
+        QTest::newRow("feed values, key from before the remote") << feed << 1 << 0 << 0 << 5 << 0 << "";
+        QTest::newRow("remote values")
+            << with(with(feed, QStringLiteral("RemoteOn"), 1), QStringLiteral("RemoteKey"), key) << 1 << 0 << 0 << 5 << 1
+            << key;
+        QTest::newRow("remote off keeps its key")
+            << with(with(feed, QStringLiteral("RemoteOn"), 0), QStringLiteral("RemoteKey"), key) << 1 << 0 << 0 << 5 << 0
+            << key;
+        QTest::newRow("remote on without a usable key gets a new one")
+            << with(with(feed, QStringLiteral("RemoteOn"), 1), QStringLiteral("RemoteKey"), QStringLiteral("0011 geheim"))
+            << 1 << 0 << 0 << 5 << 1 << "new";
+        QTest::newRow("upper-case key is not the stored form")
+            << with(with(feed, QStringLiteral("RemoteOn"), 1), QStringLiteral("RemoteKey"), key.toUpper()) << 1 << 0 << 0
+            << 5 << 1 << "new";
         QTest::newRow("broken port ends the feed block")
             << with(with(with(storedKey(), QStringLiteral("FeedOn"), 0), QStringLiteral("FeedPort"), QStringLiteral("x")),
                     QStringLiteral("FeedLan"), 1)
-            << 0 << 8765 << 0 << 5;
+            << 0 << 8765 << 0 << 5 << 0 << "";
         QTest::newRow("broken console block, feed read")
             << with(with(with(without(storedKey(), QStringLiteral("Hpole")), QStringLiteral("FeedOn"), 0),
                          QStringLiteral("FeedPort"), 9001), QStringLiteral("FeedLan"), 1)
-            << 0 << 9001 << 1 << 3;
+            << 0 << 9001 << 1 << 3 << 0 << "";
     }
     void feedBlock()
     {
@@ -389,6 +414,17 @@ private slots:
         QTEST(c.Settings.FeedLan, "feedLan");
         QTEST(c.Settings.MaxSet, "maxSet");
         QCOMPARE(c.Settings.Comanda1, QStringLiteral("TV Hausen"));
+        QTEST(c.Settings.RemoteOn, "remoteOn");
+        QFETCH(QString, remoteKey);
+        if (remoteKey == QStringLiteral("new")) {
+            QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(c.Settings.RemoteKey).hasMatch());
+            QCOMPARE(c.feedServer()->remoteUrl(QStringLiteral("h")).fragment(), QStringLiteral("k=") + c.Settings.RemoteKey);
+            // Written at once, not only at the end: a crash must not leave paired remotes locked out.
+            QTRY_COMPARE(w.t.settings.values.value(QStringLiteral("RemoteKey")).toString(), c.Settings.RemoteKey);
+        } else {
+            QCOMPARE(c.Settings.RemoteKey, remoteKey);
+        }
+        QCOMPARE(c.feedServer()->remoteOn(), c.Settings.RemoteOn == 1);
     }
 
     void completeKeyRestoresTheConsole()

@@ -92,6 +92,27 @@ private slots:
         QVERIFY(object.value(QStringLiteral("Title")).isString());
     }
 
+    // The file holds the remote's pairing key: only its owner may read it, a new file as well
+    // as one that an older version left readable by everyone.
+    void fileIsForItsOwnerOnly()
+    {
+        QTemporaryDir dir;
+        const QString fresh = dir.filePath(QStringLiteral("new/Brantelo.json"));
+        const QString older = dir.filePath(QStringLiteral("Brantelo.json"));
+        QVERIFY(writeBytes(older, "{\"Monitor\": 1}"));
+        QVERIFY(QFile::setPermissions(older, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                 | QFileDevice::ReadOther));
+        for (const QString &path : {fresh, older}) {
+            JsonSettingsStore store(path);
+            store.writeString(QStringLiteral("RemoteKey"), QStringLiteral("00112233445566778899aabbccddeeff"));
+            QVERIFY(store.save(nullptr));
+            const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                    | QFileDevice::ReadOther | QFileDevice::WriteOther;
+            QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
+            QVERIFY(QFile::permissions(path) & QFileDevice::ReadOwner);
+        }
+    }
+
     void wrongTypesAreReadErrors_data()
     {
         QTest::addColumn<QByteArray>("json");

@@ -25,6 +25,10 @@ struct AppSettings
     int FeedOn = 0;      // 1: the feed runs
     int FeedPort = 8765; // its TCP port
     int FeedLan = 0;     // 1: reachable from other machines, else this machine only
+    // The phone/tablet remote: on (it runs the server on every interface), and its pairing
+    // key as 32 lowercase hex digits (128 bits); empty until the remote is first switched on.
+    int RemoteOn = 0;
+    QString RemoteKey;
     // The rules assistant, stored after the feed: the rule set's name ("aus" off) and the
     // values of the rule set "Eigene" (see RuleSet::customText).
     QString Rules = QStringLiteral("aus");

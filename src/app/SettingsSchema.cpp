@@ -78,11 +78,14 @@ constexpr std::array<const char *, 18> kConsoleWriteOrder{
     "Monitor", "Speed", "SoundFileT", "TimeBlinkT", "TimeBlinkL", "TimeOut", "Clock", "Hpole", "MaxSet"};
 
 // The live feed's values: read in a block of their own after the console's (a key from before
-// the feed ends there and keeps the defaults) and written after them.
-const std::array<ConsoleValue, 3> kFeedValues{{
+// the feed ends there and keeps the defaults) and written after them. The remote's close it:
+// a key from before the remote ends the block there.
+const std::array<ConsoleValue, 5> kFeedValues{{
     INT_FIELD(FeedOn),
     INT_FIELD(FeedPort),
     INT_FIELD(FeedLan),
+    INT_FIELD(RemoteOn),
+    STRING_FIELD(RemoteKey),
 }};
 
 // The rules assistant's values, strings in a block of their own after the feed's; an empty or
@@ -170,8 +173,12 @@ QString ReadConsoleSettings(const SettingsStore &store, TFormCtrl &console)
         gap = noteGap(store, QLatin1String(kConsoleValues[at].name), namesAfter(kConsoleValues, at));
     }
     try {
-        for (at = 0; at < kFeedValues.size(); ++at)
-            kFeedValues[at].apply(console, int(store.readInteger(QLatin1String(kFeedValues[at].name))));
+        for (at = 0; at < kFeedValues.size(); ++at) {
+            const ConsoleValue &value = kFeedValues[at];
+            const QString valueName = QLatin1String(value.name);
+            value.apply(console, value.kind == Kind::String ? QVariant(store.readString(valueName))
+                                                            : QVariant(int(store.readInteger(valueName))));
+        }
     } catch (const SettingsStore::ReadError &) {
         // As above, for the feed's block alone.
         const QString feedGap = noteGap(store, QLatin1String(kFeedValues[at].name), namesAfter(kFeedValues, at));
@@ -196,8 +203,12 @@ void WriteConsoleSettings(SettingsStore &store, const TFormCtrl &console)
                 store.writeInteger(QLatin1String(valueName), current.toInt());
         }
     }
-    for (const ConsoleValue &value : kFeedValues)
-        store.writeInteger(QLatin1String(value.name), value.current(console).toInt());
+    for (const ConsoleValue &value : kFeedValues) {
+        if (value.kind == Kind::String)
+            store.writeString(QLatin1String(value.name), value.current(console).toString());
+        else
+            store.writeInteger(QLatin1String(value.name), value.current(console).toInt());
+    }
     for (const ConsoleValue &value : kRulesValues)
         store.writeString(QLatin1String(value.name), value.current(console).toString());
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "dialogs/TCfgDialog.h"
+#include "dialogs/TFormPair.h"
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
 #include "display/TabloHost.h"
@@ -344,6 +345,16 @@ public:
     QAction *mFeed = nullptr;
     FeedHub *feedHub() const { return m_feedHub; }
     FeedServer *feedServer() const { return m_feedServer; }
+    // Starts, stops or restarts the feed's server as the settings demand (it runs while the
+    // feed or the remote is on, on every interface while the LAN option or the remote is on),
+    // and hands it the remote's state; a remote that is on without a usable key gets one.
+    void applyNetworkSettings();
+
+    // ---- the phone/tablet remote (TFormCtrlRemote) ----
+    // Shift+F4: the pairing window, with the QR code of the remote page's address.
+    void mPairClick();
+    QAction *mPair = nullptr;
+    TFormPair *pairWindow() const { return m_pairWindow; }
 
 signals:
     // The operator confirmed "Game Over?": the application ends.
@@ -402,10 +413,18 @@ private:
     void sayIfSettingsWereReadInPart();
     void createFeed();
     void attachFeedBoard();
-    void setFeedRunning(bool on);
+    void showFeedStatus();
     FeedHub *m_feedHub = nullptr;
     FeedServer *m_feedServer = nullptr;
     QString m_captionWithoutFeed;
+    bool m_feedLan = false;   // the running server listens on every interface
+    QString m_feedProblem;    // why the server could not start, else empty
+    void createRemote();
+    void showPairWindow();
+    void newRemoteKey();
+    QPointer<TFormPair> m_pairWindow;
+    // A key made at the start is written although the settings remembered as stored have it.
+    bool m_storeEvenUnchanged = false;
 
     Services m_services;
     TickerController *m_ticker = nullptr;

@@ -1,8 +1,10 @@
 // The console's side of the live score feed: the F4 command that switches it on and off, the
 // address in the caption, and the one hook per source that keeps the feed up to date (the
 // match session's change signal, the running text, the title, the logos, the clock option).
+// The remote shares the feed's server: it runs while either of them is on.
 #include "app/TFormCtrl.h"
 
+#include "app/RemoteKey.h"
 #include "controls/TLabel3D.h"
 #include "display/TFormTablo.h"
 #include "feed/FeedHub.h"
@@ -65,6 +67,11 @@ void TFormCtrl::createFeed()
     mFeed->setAutoRepeat(false);
     // The check mark follows the feed, not the click: a refused port leaves it off.
     connect(mFeed, &QAction::triggered, this, [this] { mFeedClick(); });
+
+    // The remote's commands take the keys' path; the caption counts the remotes.
+    m_feedServer->setCommandRunner(this);
+    connect(m_feedServer, &FeedServer::remoteCountChanged, this, [this] { showFeedStatus(); });
+    createRemote();
 }
 
 void TFormCtrl::attachFeedBoard()
@@ -88,33 +95,65 @@ void TFormCtrl::attachFeedBoard()
         connect(board->Image2, &TImage::pictureChanged, m_feedHub, logos);
         logos();
     }
-    if (Settings.FeedOn == 1)
-        setFeedRunning(true);
+    applyNetworkSettings();
 }
 
 void TFormCtrl::mFeedClick()
 {
-    const bool on = !m_feedServer->isRunning();
-    setFeedRunning(on);
-    Settings.FeedOn = m_feedServer->isRunning() ? 1 : 0;
+    Settings.FeedOn = Settings.FeedOn == 1 && m_feedServer->isRunning() ? 0 : 1;
+    applyNetworkSettings();
+    // A refused port leaves the feed off.
+    if (!m_feedServer->isRunning())
+        Settings.FeedOn = 0;
+    showFeedStatus();
 }
 
-void TFormCtrl::setFeedRunning(bool on)
+void TFormCtrl::applyNetworkSettings()
+{
+    const bool remote = Settings.RemoteOn == 1;
+    if (remote && !isRemoteKey(Settings.RemoteKey)) {
+        Settings.RemoteKey = makeRemoteKey();
+        m_storeEvenUnchanged = true;
+        settingsMayHaveChanged();
+    }
+    m_feedServer->setRemote(remote, Settings.RemoteKey.toLatin1());
+
+    const bool run = Settings.FeedOn == 1 || remote;
+    const bool lan = Settings.FeedLan == 1 || remote;
+    const quint16 port = feedPort(Settings.FeedPort);
+    if (!run) {
+        m_feedServer->stop();
+        m_feedProblem.clear();
+    } else if (!m_feedServer->isRunning() || lan != m_feedLan || (port != 0 && port != m_feedServer->port())) {
+        // Port 0 takes any free port: a server that runs has one already.
+        QString error;
+        m_feedLan = lan;
+        m_feedProblem.clear();
+        if (!m_feedServer->start(port, lan, &error))
+            m_feedProblem = QStringLiteral("Port %1 nicht verfügbar (%2)").arg(port).arg(error);
+    }
+    showFeedStatus();
+}
+
+void TFormCtrl::showFeedStatus()
 {
     if (m_captionWithoutFeed.isEmpty())
         m_captionWithoutFeed = windowTitle();
-    QString status;
-    if (!on) {
-        m_feedServer->stop();
-    } else {
-        const quint16 port = feedPort(Settings.FeedPort);
-        QString error;
-        if (m_feedServer->start(port, Settings.FeedLan == 1, &error))
-            status = QStringLiteral("Feed: ") + m_feedServer->overlayUrl().toString();
-        else
-            status = QStringLiteral("Feed aus: Port %1 nicht verfügbar (%2)").arg(port).arg(error);
+    const bool running = m_feedServer->isRunning();
+    QStringList status;
+    if (running && Settings.FeedOn == 1)
+        status << QStringLiteral("Feed: ") + m_feedServer->overlayUrl().toString();
+    // The count of remotes only: the key stays in the pairing window.
+    if (running && Settings.RemoteOn == 1)
+        status << QStringLiteral("Fernbedienung: %1 verbunden").arg(m_feedServer->remoteCount());
+    if (!running && !m_feedProblem.isEmpty()) {
+        const QString what = Settings.RemoteOn != 1   ? QStringLiteral("Feed")
+                             : Settings.FeedOn == 1 ? QStringLiteral("Feed und Fernbedienung")
+                                                    : QStringLiteral("Fernbedienung");
+        status << what + QStringLiteral(" aus: ") + m_feedProblem;
     }
-    mFeed->setChecked(m_feedServer->isRunning());
+    mFeed->setChecked(Settings.FeedOn == 1 && running);
     // The caption is the console's status line: the address shows there while the feed runs.
-    setWindowTitle(status.isEmpty() ? m_captionWithoutFeed : m_captionWithoutFeed + QStringLiteral("  –  ") + status);
+    status.prepend(m_captionWithoutFeed);
+    setWindowTitle(status.join(QStringLiteral("  –  ")));
 }

@@ -89,9 +89,10 @@ void TFormCtrl::storeChangedSettings()
     if (!m_services.settings || m_destroyed)
         return;
     const QList<std::pair<QString, QVariant>> now = settingsAsStored();
-    if (now == m_storedSettings)
+    if (now == m_storedSettings && !m_storeEvenUnchanged)
         return;
     m_storedSettings = now;
+    m_storeEvenUnchanged = false;
     for (const auto &[valueName, value] : now) {
         if (value.typeId() == QMetaType::QString)
             m_services.settings->writeString(valueName, value.toString());

@@ -131,6 +131,9 @@ private:
         QSaveFile file(m_path);
         if (!file.open(QIODevice::WriteOnly))
             return fail(file.errorString());
+        // The file holds the remote's pairing key: for its owner's eyes only, also when an
+        // older file was readable by others.
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         file.write(QJsonDocument(job.values).toJson(QJsonDocument::Indented));
         if (!file.commit())
             return fail(file.errorString());
