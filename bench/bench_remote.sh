@@ -43,7 +43,7 @@ case "$mode" in
         "$driver" latency --port "$port" --key "$key" --trace "$trace" --taps "${5:-200}"
         ;;
     load)
-        "$driver" load --port "$port" --key "$key" --work "$work" --trace "$trace" --pid "$pid" \
+        "$driver" load --port "$port" --key "$key" --work "$work" --trace "$trace" --pid "$pid" ${BENCH_BASELINE:+--baseline "$BENCH_BASELINE"} \
             --seconds "${5:-60}" --pages "${6:-20}" --rate "${7:-100}"
         ;;
     shots)

@@ -82,9 +82,11 @@ const char *CdpBrowser::probeScript()
   const Original = window.WebSocket;
   window.__got = [];
   window.__sent = [];
+  window.__sockets = [];
   class Probe extends Original {
     constructor(...args) {
       super(...args);
+      window.__sockets.push(this);
       this.addEventListener('message', (e) => {
         try { const m = JSON.parse(e.data); if (m && m.type) window.__got.push(m); } catch (_) {}
       });

@@ -58,8 +58,8 @@ public:
     QJsonObject call(const QString &method, const QJsonObject &params = {}, const QString &session = {});
 
     // Installed into every page: keeps every typed message the page's WebSockets get in
-    // `window.__got` and every message they send in `window.__sent`, so a test counts acks
-    // without touching the page.
+    // `window.__got` and every message they send in `window.__sent` (the sockets themselves in
+    // `window.__sockets`), so a test counts acks without touching the page.
     static const char *probeScript();
 
 private:

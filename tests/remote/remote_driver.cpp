@@ -382,8 +382,11 @@ int load(const Options &o)
     }
     out << pages.size() << " pages connected" << Qt::endl;
 
-    // The running text on, from the page.
-    tapAndAwaitAck(b, pages[0], QStringLiteral("button[data-cmd=\"ticker\"]:not([data-delta]), button[data-cmd=\"ticker\"][data-delta=\"0\"]"));
+    // The running text on, all lines again and again. The page's own button starts one pass
+    // of the selected line (as the key does), which ends before the load does; this mode has
+    // no button, so it goes through the page's socket as the protocol allows.
+    b.eval(pages[0], QStringLiteral("window.__sockets.at(-1).send(JSON.stringify("
+                                    "{type: 'cmd', id: 'running-text-all', cmd: 'ticker', delta: -1}))"));
     QElapsedTimer clock;
     clock.start();
     while (!apiState(o).value(QLatin1String("ticker")).toObject().value(QLatin1String("moving")).toBool()
@@ -440,6 +443,7 @@ int load(const Options &o)
             rssMiddle = residentKb(o.pid);
     }
     const long long loadTo = monotonicNs();
+    const bool movingAtEnd = apiState(o).value(QLatin1String("ticker")).toObject().value(QLatin1String("moving")).toBool();
     const double loadSeconds = loadClock.elapsed() / 1000.0;
 
     // Every command answered?
@@ -470,7 +474,13 @@ int load(const Options &o)
     const int rightAfter = boardPoints(o, "right");
     sleepMs(2500); // the trace reaches its file once a second
 
-    const Gaps quiet = gaps(tickerPaints(o.trace, quietFrom, quietTo));
+    const QList<long long> quietPaints = tickerPaints(o.trace, quietFrom, quietTo);
+    if (!quietPaints.isEmpty())
+        out << QStringLiteral("running text without load: last paint %1 s into the %2 s")
+                   .arg((quietPaints.last() - quietFrom) / 1e9, 0, 'f', 1)
+                   .arg(o.baseline)
+            << Qt::endl;
+    const Gaps quiet = gaps(quietPaints);
     const Gaps busy = gaps(tickerPaints(o.trace, loadFrom, loadTo));
     out << QStringLiteral("commands: %1 clicked in %2 s, %3 sent, %4 acked, %5 applied, %6 ignored as double, %7 repeats, "
                           "%8 refused, %9 errors; journal entries +%10")
@@ -502,6 +512,7 @@ int load(const Options &o)
                .arg(perMinute(busy, loadSeconds), 0, 'f', 1)
                .arg(busy.largestMs, 0, 'f', 1)
         << Qt::endl;
+    out << "running text moving at the end of the load: " << (movingAtEnd ? "yes" : "no") << Qt::endl;
     out << QStringLiteral("VmRSS start %1 kB, middle %2 kB, end %3 kB").arg(rssStart).arg(rssMiddle).arg(rssEnd) << Qt::endl;
     const bool exact = sent == total && acked == sent && applied == sent && entries == applied && leftAfter == leftBefore
                        && rightAfter == rightBefore;
