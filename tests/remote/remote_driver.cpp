@@ -535,11 +535,19 @@ int shots(const Options &o)
         QSize size;
         double scale;
     } views[] = {{"screenshot-remote-phone.png", {390, 844}, 3}, {"screenshot-remote-tablet.png", {1024, 768}, 2}};
+    bool played = false;
     for (const auto &v : views) {
         const QString page = b.openPage(pageUrl(o, o.key), v.size, v.scale, true);
         if (page.isEmpty() || !b.waitFor(page, kConnected, 60000)) {
             out << "FAIL the page did not connect " << b.error() << Qt::endl;
             return 1;
+        }
+        // A match under way, so the pictures show the serve marker and a timeout lamp too.
+        if (!played) {
+            for (const QString &selector : {button("point", "left", "1"), button("point", "right", "1"), button("point", "left", "1"),
+                                            button("serve", "left"), button("timeout", "right")})
+                tapAndAwaitAck(b, page, selector);
+            played = true;
         }
         sleepMs(500); // the first state document fills the values
         QFile file(QDir(o.outDir).filePath(QLatin1String(v.file)));
