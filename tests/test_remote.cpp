@@ -289,6 +289,22 @@ private slots:
         QTRY_VERIFY(feed.connected);
     }
 
+    void silenceOrBinaryIsNoHello()
+    {
+        RemoteChannel::Limits limits;
+        limits.helloMs = 30;
+        Remote r(limits);
+        auto silent = r.open();
+        auto binary = r.open();
+        QTRY_VERIFY(silent->connected && binary->connected);
+        binary->ws.sendBinaryMessage(QByteArray("{\"type\":\"hello\",\"key\":\"") + kKey + "\"}");
+        QTRY_VERIFY(silent->closed && binary->closed);
+        for (const Client *c : {silent.get(), binary.get()}) {
+            QCOMPARE(c->messages.size(), 1);
+            QCOMPARE(c->messages.at(0).value(QLatin1String("reason")).toString(), kRefusal);
+        }
+    }
+
     void commandRunsOnceAndIsAcked()
     {
         Remote r;
@@ -394,6 +410,23 @@ private slots:
         QTRY_VERIFY(current->closed);
         QTRY_COMPARE(count.last().at(0).toInt(), 0);
         QVERIFY(r.runner.ran.isEmpty());
+    }
+
+    // The server stopped while dropped remotes still wait for their close: every client ends,
+    // and the count the console shows goes back to 0.
+    void stopWhileRemotesClose()
+    {
+        Remote r;
+        auto c = r.paired();
+        auto waiting = r.open();
+        QTRY_VERIFY(waiting->connected);
+        QSignalSpy count(&r.server, &FeedServer::remoteCountChanged);
+        r.server.setRemote(true, kOtherKey);
+        r.server.stop();
+        QTRY_VERIFY(c->closed && waiting->closed);
+        QCOMPARE(r.server.remoteCount(), 0);
+        QTRY_VERIFY(!count.isEmpty());
+        QCOMPARE(count.last().at(0).toInt(), 0);
     }
 
     void badMessagesAreRefusedAndTheServerKeepsServing_data()

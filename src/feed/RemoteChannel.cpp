@@ -57,6 +57,8 @@ RemoteChannel::RemoteChannel(const Limits &limits, const FeedContent *content, Q
 
 RemoteChannel::~RemoteChannel()
 {
+    // Its owner may be half gone already: nobody is told.
+    blockSignals(true);
     abortAll();
 }
 
@@ -319,6 +321,12 @@ void RemoteChannel::abortAll()
         socket->abort();
         delete socket;
     }
+    // Those still closing go too: their TCP sockets must not outlive the HTTP server.
+    const QSet<QWebSocket *> closing = std::exchange(m_closing, {});
+    for (QWebSocket *socket : closing) {
+        socket->disconnect(this);
+        delete socket;
+    }
     m_pending.clear();
 }
 
@@ -329,6 +337,8 @@ void RemoteChannel::end(QWebSocket *socket, QWebSocketProtocol::CloseCode code, 
     // closed too, or soon in any case.
     socket->close(code, reason);
     connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+    m_closing.insert(socket);
+    connect(socket, &QObject::destroyed, this, [this, socket] { m_closing.remove(socket); });
     QTimer::singleShot(kClosingMs, socket, [socket] {
         socket->abort();
         socket->deleteLater();

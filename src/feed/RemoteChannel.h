@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QWebSocketProtocol>
 #include <functional>
 
@@ -118,6 +119,8 @@ private:
     quint64 m_generation = 0;
     QHash<QWebSocket *, Client> m_clients;
     QHash<quint64, Pending> m_pending;
+    // Closed by the server and waiting for the client's close.
+    QSet<QWebSocket *> m_closing;
     quint64 m_nextTicket = 0;
     int m_paired = 0;
     int m_errors = 0;
