@@ -10,6 +10,7 @@
 #include "support/FakeServices.h"
 #include "toolkit/TPanel.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -299,7 +300,7 @@ void TestCfgDialog::controlsAsDesigned()
     Fixture f;
     TCfgDialog &d = *f.dialog;
     QCOMPARE(d.windowTitle(), QStringLiteral("Einstellungen"));
-    QCOMPARE(d.size(), QSize(569, 324));
+    QCOMPARE(d.size(), QSize(569, 415));
 
     const QList<std::pair<const char *, const char *>> captions{
         {"gbTitle", " Titel "}, {"RadioButton1", "Text"}, {"RadioButton2", "Logo"},
@@ -309,7 +310,9 @@ void TestCfgDialog::controlsAsDesigned()
         {"bDefault", "Default"}, {"OKBtn", "OK"}, {"CancelBtn", "Abbrechen"}, {"LabelVerein", "Verein:"},
         {"LabelMaxSet", "MaxSet:"}, {"LabelTimeOut", "Auszeit:              s."}, {"LabelDisplay", "Display:"},
         {"gb1", " Titel "}, {"gb2", " Zeit "}, {"gb5", " Satz "}, {"gb3", " Namen "}, {"gb4", " Auszeitdauer "},
-        {"bFont1", "Schrift"}, {"bFont2", "Schrift"}, {"bFont3", "Schrift"}, {"bFont4", "Schrift"}, {"bFont5", "Schrift"}};
+        {"bFont1", "Schrift"}, {"bFont2", "Schrift"}, {"bFont3", "Schrift"}, {"bFont4", "Schrift"}, {"bFont5", "Schrift"},
+        {"gbNetwork", " Netzwerk "}, {"cbFeedOn", "Live-Feed"}, {"LabelPort", "Port:"},
+        {"cbFeedLan", "im Netzwerk erreichbar"}, {"cbRemoteOn", "Fernbedienung"}};
     for (const auto &[name, caption] : captions) {
         QWidget *w = d.findChild<QWidget *>(QLatin1String(name));
         QVERIFY2(w, name);
@@ -326,7 +329,7 @@ void TestCfgDialog::controlsAsDesigned()
     // Ranges and first values of the number fields.
     const QList<std::tuple<TSpinEdit *, int, int, int>> fields{
         {d.seTimeBlink, 0, 60, 5}, {d.seLogoBlink, 1, 600, 25}, {d.seRunSpeed, 1, 5, 3},
-        {d.seMaxSet, 1, 9, 3}, {d.seTimeOut, 10, 60, 30}};
+        {d.seMaxSet, 1, 9, 3}, {d.seTimeOut, 10, 60, 30}, {d.sePort, 0, 65535, 8765}};
     for (const auto &[field, low, high, value] : fields) {
         QCOMPARE(field->minimum(), low);
         QCOMPARE(field->maximum(), high);
@@ -379,7 +382,8 @@ void TestCfgDialog::everyNumberFieldBringsTypedValuesToItsRange_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("expected");
     const QList<std::tuple<const char *, int, int>> fields{
-        {"seTimeBlink", 0, 60}, {"seLogoBlink", 1, 600}, {"seRunSpeed", 1, 5}, {"seMaxSet", 1, 9}, {"seTimeOut", 10, 60}};
+        {"seTimeBlink", 0, 60}, {"seLogoBlink", 1, 600}, {"seRunSpeed", 1, 5}, {"seMaxSet", 1, 9}, {"seTimeOut", 10, 60},
+        {"sePort", 0, 65535}};
     for (const auto &[name, low, high] : fields) {
         QTest::addRow("%s too big", name) << name << QString::number(high + 1) << high;
         QTest::addRow("%s not a number", name) << name << "x" << low;
@@ -531,7 +535,7 @@ void TestCfgDialog::choosingOnlyTheHomeName()
     QListWidget *list = f.dialog->ListBox1;
     QVERIFY(list->isVisible());
     QVERIFY(list->hasFocus());
-    QCOMPARE(list->geometry(), QRect(288, 30, 273, 324 - 30 - 4));
+    QCOMPARE(list->geometry(), QRect(288, 30, 273, TCfgDialog::kClientHeight - 30 - 4));
     // The held name is found without regard to case.
     QCOMPARE(list->selectedItems().value(0)->text(), QStringLiteral("Biber"));
 
@@ -854,13 +858,23 @@ void TestCfgDialog::lookOfTheDialog()
             continue;
         const QRect g = w->geometry();
         QVERIFY2(g.right() <= 281 || g.left() >= 288, qPrintable(w->objectName()));
-        QVERIFY2(QRect(0, 0, 569, 324).contains(g), qPrintable(w->objectName()));
+        QVERIFY2(QRect(0, 0, 569, 415).contains(g), qPrintable(w->objectName()));
     }
     // The number fields lie in the blanks of their labels, not over their words.
     for (TSpinEdit *field : {f.dialog->seTimeBlink, f.dialog->seLogoBlink, f.dialog->seTimeOut}) {
         QVERIFY2(field->width() >= 30, qPrintable(field->objectName()));
     }
     QVERIFY(f.dialog->seTimeBlink->geometry().right() < f.dialog->seLogoBlink->geometry().left());
+    // The network's controls: inside their group, apart, and their captions not cut off.
+    const QList<QWidget *> network{f.dialog->cbFeedOn, f.dialog->LabelPort, f.dialog->sePort, f.dialog->cbFeedLan,
+                                   f.dialog->cbRemoteOn};
+    for (QWidget *w : network) {
+        QVERIFY2(f.dialog->gbNetwork->rect().contains(w->geometry()), qPrintable(w->objectName()));
+        QVERIFY2(w->sizeHint().width() <= w->width() || w == f.dialog->sePort,
+                 qPrintable(QStringLiteral("%1 %2 > %3").arg(w->objectName()).arg(w->sizeHint().width()).arg(w->width())));
+        for (QWidget *other : network)
+            QVERIFY2(w == other || !w->geometry().intersects(other->geometry()), qPrintable(w->objectName()));
+    }
 }
 
 void TestCfgDialog::realFontChooserKeepsFontAndColour()

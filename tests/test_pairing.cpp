@@ -1,6 +1,15 @@
 // Pairing a phone or tablet: the QR code, the pairing window and the console's command.
+#include "app/RemoteKey.h"
+#include "dialogs/TFormPair.h"
+#include "feed/FeedServer.h"
 #include "platform/QrCode.h"
+#include "support/ConsoleWindows.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -24,6 +33,31 @@ bool finderAt(const QImage &image, int moduleSize, int x, int y)
         }
     }
     return true;
+}
+
+QUrl pageFor(const QString &host)
+{
+    QUrl url(QStringLiteral("http://h:8765/remote#k=00112233445566778899aabbccddeeff"));
+    url.setHost(host);
+    return url;
+}
+
+QImage shownCode(const TFormPair &window)
+{
+    return window.ImageQr->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+const QString kKey = QStringLiteral("00112233445566778899aabbccddeeff");
+
+// The console with the remote's values stored; port 0: any free port.
+std::function<void(TestServices &)> remoteStored(int on, const QString &key = kKey)
+{
+    return [on, key](TestServices &t) {
+        t.settings.keyExists = true;
+        t.settings.values = {{QStringLiteral("FeedOn"), 0},   {QStringLiteral("FeedPort"), 0},
+                             {QStringLiteral("FeedLan"), 0},  {QStringLiteral("RemoteOn"), on},
+                             {QStringLiteral("RemoteKey"), key}};
+    };
 }
 
 } // namespace
@@ -106,6 +140,175 @@ private slots:
                     QVERIFY(pixel == qRgb(255, 255, 255) || pixel == qRgb(0, 0, 0));
             }
         }
+    }
+
+    // ---- the pairing window ----
+
+    // What the window shows in each state; a code only where a phone can use it.
+    void windowStates_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QStringList>("hosts");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<bool>("code");
+        QTest::addColumn<bool>("list");
+        const QStringList one{QStringLiteral("192.168.1.20")};
+        const QStringList two{QStringLiteral("192.168.1.20"), QStringLiteral("10.0.0.5")};
+        QTest::newRow("off") << false << QString() << one << "Die Fernbedienung ist aus" << false << false;
+        QTest::newRow("on, one address") << true << QString() << one << "QR-Code" << true << false;
+        QTest::newRow("on, two addresses") << true << QString() << two << "QR-Code" << true << true;
+        QTest::newRow("no LAN address") << true << QString() << QStringList() << "keine Adresse im Netzwerk" << false << false;
+        QTest::newRow("server refused its port") << true << QStringLiteral("Port 80 nicht verfügbar (x)") << one
+                                                 << "Port 80 nicht verfügbar" << false << false;
+    }
+    void windowStates()
+    {
+        QFETCH(bool, on);
+        QFETCH(QString, problem);
+        QFETCH(QStringList, hosts);
+        QFETCH(QString, says);
+        QFETCH(bool, code);
+        QFETCH(bool, list);
+        TFormPair window;
+        window.showState(on, problem, hosts, pageFor);
+        QVERIFY2(window.LabelState->text().contains(says), qPrintable(window.LabelState->text()));
+        QCOMPARE(window.ImageQr->isVisibleTo(&window), code);
+        QCOMPARE(!window.ImageQr->pixmap().isNull(), code);
+        QCOMPARE(window.LabelAddress->isVisibleTo(&window), code);
+        QCOMPARE(window.ListAddresses->isVisibleTo(&window), list);
+        QCOMPARE(window.bSwitchOn->isVisibleTo(&window), !on);
+        QCOMPARE(window.bNewKey->isEnabled(), on);
+        if (code) {
+            // The first address, typed out and as the code of the same text.
+            const QString first = pageFor(hosts.first()).toString();
+            QCOMPARE(window.LabelAddress->text(), first);
+            QCOMPARE(window.shownAddress(), first);
+            const QImage expected = qrCode(first.toUtf8(), shownCode(window).width() / qrCode(first.toUtf8(), 1).width());
+            QCOMPARE(shownCode(window), expected);
+            QVERIFY(shownCode(window).width() >= TFormPair::kCodeSide * 2 / 3);
+        } else {
+            QCOMPARE(window.shownAddress(), QString());
+        }
+    }
+
+    // Each address listed with its own page address; choosing one shows its code, and showing
+    // the window again (a new key) keeps that choice.
+    void choosingAnotherAddress()
+    {
+        TFormPair window;
+        const QStringList hosts{QStringLiteral("192.168.1.20"), QStringLiteral("10.0.0.5"), QStringLiteral("fd00::7")};
+        window.showState(true, QString(), hosts, pageFor);
+        QCOMPARE(window.ListAddresses->count(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(window.ListAddresses->item(i)->text(), pageFor(hosts.at(i)).toString());
+        const QImage first = shownCode(window);
+        window.ListAddresses->setCurrentRow(2);
+        QCOMPARE(window.LabelAddress->text(), QStringLiteral("http://[fd00::7]:8765/remote#k=") + kKey);
+        QVERIFY(shownCode(window) != first);
+        const auto newKey = [](const QString &host) {
+            QUrl url = pageFor(host);
+            url.setFragment(QStringLiteral("k=ffeeddccbbaa99887766554433221100"));
+            return url;
+        };
+        window.showState(true, QString(), hosts, newKey);
+        QCOMPARE(window.ListAddresses->currentRow(), 2);
+        QCOMPARE(window.shownAddress(), newKey(hosts.at(2)).toString());
+    }
+
+    // ---- the console's command ----
+
+    void commandOnShiftF4InTheCommandMenu()
+    {
+        ConsoleWindows w;
+        QCOMPARE(w.c().mPair->text(), QStringLiteral("Fernbedienung koppeln…"));
+        QStringList carriers;
+        for (const QAction *a : w.c().findChildren<QAction *>())
+            if (a->shortcut() == QKeySequence(Qt::SHIFT | Qt::Key_F4))
+                carriers << a->objectName();
+        QCOMPARE(carriers, QStringList{QStringLiteral("mPair")});
+        QVERIFY(w.c().Control1->actions().contains(w.c().mPair));
+        // Off by default: nothing runs, and the window opened offers to switch it on.
+        QVERIFY(!w.c().feedServer()->isRunning());
+        w.c().mPair->trigger();
+        TFormPair *window = w.c().pairWindow();
+        QVERIFY(window && window->isVisible());
+        QVERIFY(window->bSwitchOn->isVisible());
+        QCOMPARE(window->shownAddress(), QString());
+    }
+
+    // "Fernbedienung einschalten": a new key, the server on every interface, the settings
+    // written, the page's address shown with the key; the caption counts remotes and never
+    // shows the key.
+    void switchingOnFromThePairingWindow()
+    {
+        ConsoleWindows w(remoteStored(0, QString()));
+        TFormCtrl &c = w.c();
+        c.mPair->trigger();
+        c.pairWindow()->bSwitchOn->click();
+        QCOMPARE(c.Settings.RemoteOn, 1);
+        QVERIFY(isRemoteKey(c.Settings.RemoteKey));
+        QVERIFY(c.feedServer()->isRunning());
+        QVERIFY(c.feedServer()->remoteOn());
+        QCOMPARE(c.feedServer()->remoteUrl(QStringLiteral("h")).fragment(), QStringLiteral("k=") + c.Settings.RemoteKey);
+        QVERIFY(!c.pairWindow()->bSwitchOn->isVisible());
+        const QStringList hosts = FeedServer::lanAddresses();
+        if (!hosts.isEmpty())
+            QCOMPARE(c.pairWindow()->shownAddress(), c.feedServer()->remoteUrl(hosts.first()).toString());
+        QTRY_COMPARE(w.t.settings.values.value(QStringLiteral("RemoteOn")).toInt(), 1);
+        QCOMPARE(w.t.settings.values.value(QStringLiteral("RemoteKey")).toString(), c.Settings.RemoteKey);
+        QVERIFY2(c.windowTitle().endsWith(QStringLiteral("Fernbedienung: %1 verbunden").arg(c.feedServer()->remoteCount())),
+                 qPrintable(c.windowTitle()));
+        QVERIFY(!c.windowTitle().contains(c.Settings.RemoteKey));
+        QVERIFY(!c.windowTitle().contains(QLatin1String("Feed:")));
+    }
+
+    // "Neu koppeln" after its question: a new key at once in the server, the window and the
+    // settings; answered no, nothing changes.
+    void newKeyLocksOutTheOldOne_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void newKeyLocksOutTheOldOne()
+    {
+        QFETCH(bool, confirmed);
+        ConsoleWindows w(remoteStored(1));
+        TFormCtrl &c = w.c();
+        QVERIFY(c.feedServer()->isRunning());
+        c.mPair->trigger();
+        const QString before = c.pairWindow()->shownAddress();
+        w.t.prompts.confirmAnswers = {confirmed};
+        c.pairWindow()->bNewKey->click();
+        QCOMPARE(c.Settings.RemoteKey != kKey, confirmed);
+        QVERIFY(isRemoteKey(c.Settings.RemoteKey));
+        QCOMPARE(c.feedServer()->remoteUrl(QStringLiteral("h")).fragment(), QStringLiteral("k=") + c.Settings.RemoteKey);
+        if (!before.isEmpty())
+            QCOMPARE(c.pairWindow()->shownAddress().endsWith(kKey), !confirmed);
+        if (confirmed)
+            QTRY_COMPARE(w.t.settings.values.value(QStringLiteral("RemoteKey")).toString(), c.Settings.RemoteKey);
+        QCOMPARE(w.t.settings.values.value(QStringLiteral("RemoteKey")).toString() == kKey, !confirmed);
+    }
+
+    // The feed's F4 and the remote share the server: switching the feed off leaves it running
+    // for the remote, on every interface.
+    void feedKeyLeavesTheRemoteRunning()
+    {
+        ConsoleWindows w(remoteStored(1));
+        TFormCtrl &c = w.c();
+        QVERIFY(c.feedServer()->isRunning());
+        QVERIFY(!c.mFeed->isChecked());
+        const quint16 port = c.feedServer()->port();
+        c.mFeed->trigger();
+        QCOMPARE(c.Settings.FeedOn, 1);
+        QVERIFY(c.mFeed->isChecked());
+        QCOMPARE(c.feedServer()->port(), port); // not restarted
+        QVERIFY(c.windowTitle().contains(QLatin1String("Feed: ")));
+        c.mFeed->trigger();
+        QCOMPARE(c.Settings.FeedOn, 0);
+        QVERIFY(c.feedServer()->isRunning());
+        QVERIFY(!c.windowTitle().contains(QLatin1String("Feed: ")));
     }
 };
 

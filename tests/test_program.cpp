@@ -54,12 +54,14 @@ private slots:
                                 QStringLiteral("TitelType2"), QStringLiteral("SoundFileT"), QStringLiteral("CNames"),
                                 QStringLiteral("Title"), QStringLiteral("FN1"), QStringLiteral("FN2"),
                                 QStringLiteral("FN3"), QStringLiteral("FN4"), QStringLiteral("FN5"),
-                                QStringLiteral("FN6"), QStringLiteral("Rules"), QStringLiteral("RulesCustom")};
+                                QStringLiteral("FN6"), QStringLiteral("Rules"), QStringLiteral("RulesCustom"),
+                                QStringLiteral("RemoteKey")};
         QStringList numbers{QStringLiteral("Monitor"), QStringLiteral("TitelType"), QStringLiteral("L"),
                             QStringLiteral("T"), QStringLiteral("W"), QStringLiteral("H"), QStringLiteral("Speed"),
                             QStringLiteral("TimeBlinkT"), QStringLiteral("TimeBlinkL"), QStringLiteral("TimeOut"),
                             QStringLiteral("Clock"), QStringLiteral("Hpole"), QStringLiteral("MaxSet"),
-                            QStringLiteral("FeedOn"), QStringLiteral("FeedPort"), QStringLiteral("FeedLan")};
+                            QStringLiteral("FeedOn"), QStringLiteral("FeedPort"), QStringLiteral("FeedLan"),
+                            QStringLiteral("RemoteOn")};
         for (int i = 0; i < 6; ++i)
             numbers << QStringLiteral("C%1").arg(i) << QStringLiteral("FC%1").arg(i + 1) << QStringLiteral("FS%1").arg(i + 1);
         for (const QString &name : texts)
@@ -69,6 +71,11 @@ private slots:
         QCOMPARE(values.size(), texts.size() + numbers.size());
         QCOMPARE(values.value(QStringLiteral("Comanda1")).toString(), QStringLiteral("HEIM"));
         QCOMPARE(values.value(QStringLiteral("W")).toInt(), 816);
+        // Off by default, and no key before the remote is first switched on.
+        QCOMPARE(values.value(QStringLiteral("RemoteOn")).toInt(), 0);
+        QCOMPARE(values.value(QStringLiteral("RemoteKey")).toString(), QString());
+        // The settings file is its owner's alone.
+        QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
     }
 };
 

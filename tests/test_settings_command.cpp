@@ -3,10 +3,12 @@
 #include "dialogs/TCfgDialog.h"
 #include "dialogs/TSpinEdit.h"
 #include "dialogs/ToColorCombo.h"
+#include "feed/FeedServer.h"
 #include "support/ConsoleWindows.h"
 #include "toolkit/TImage.h"
 #include "toolkit/TPanel.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -15,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTcpServer>
+#include <QWebSocket>
 #include <QtTest>
 
 namespace {
@@ -95,6 +99,8 @@ private slots:
     void monitorChoice_data();
     void monitorChoice();
     void veryLongTitle();
+    void networkFollowsOk_data();
+    void networkFollowsOk();
 };
 
 void TestSettingsCommand::liveValuesGoIntoTheDialog()
@@ -333,6 +339,110 @@ void TestSettingsCommand::veryLongTitle()
     QCOMPARE(f.b().Label1->caption(), title);
     QCOMPARE(f.c().Settings.TitelType1, title);
     QVERIFY(f.b().Label1->font().pixelSize() >= 1);
+}
+
+// A port free right now.
+quint16 freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
+}
+
+// The network section's values take effect on OK: the server runs while the feed or the
+// remote is on, on every interface while the LAN option or the remote is on, and restarts
+// only when its port or interfaces change (a restart drops the clients).
+void TestSettingsCommand::networkFollowsOk_data()
+{
+    QTest::addColumn<QString>("before"); // FeedOn, FeedLan, RemoteOn as stored
+    QTest::addColumn<QString>("ticked"); // the same three in the dialog
+    QTest::addColumn<QString>("port");   // "same", "other" or "taken"
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("lan");
+    QTest::addColumn<bool>("restarted");
+    QTest::addColumn<int>("feedOn");
+    QTest::newRow("all off stays off") << "000" << "000" << "same" << false << false << false << 0;
+    QTest::newRow("feed on") << "000" << "100" << "same" << true << false << false << 1;
+    QTest::newRow("remote on, on every interface") << "000" << "001" << "same" << true << true << false << 0;
+    QTest::newRow("unchanged: no restart") << "100" << "100" << "same" << true << false << false << 1;
+    QTest::newRow("feed off, remote on: keeps running") << "101" << "001" << "same" << true << true << false << 0;
+    QTest::newRow("remote on beside a LAN feed: no restart") << "110" << "111" << "same" << true << true << false << 1;
+    QTest::newRow("LAN on restarts") << "100" << "110" << "same" << true << true << true << 1;
+    QTest::newRow("remote on restarts a loopback feed") << "100" << "101" << "same" << true << true << true << 1;
+    QTest::newRow("other port restarts") << "100" << "100" << "other" << true << false << true << 1;
+    QTest::newRow("all off stops") << "111" << "000" << "same" << false << false << true << 0;
+    QTest::newRow("taken port: off and said") << "000" << "100" << "taken" << false << false << false << 0;
+}
+
+void TestSettingsCommand::networkFollowsOk()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, ticked);
+    QFETCH(QString, port);
+    QFETCH(bool, running);
+    QFETCH(bool, lan);
+    QFETCH(bool, restarted);
+    const quint16 first = freePort();
+    QTcpServer occupant;
+    quint16 chosen = first;
+    if (port == QLatin1String("other"))
+        chosen = freePort();
+    if (port == QLatin1String("taken")) {
+        QVERIFY(occupant.listen(QHostAddress::Any));
+        chosen = occupant.serverPort();
+    }
+    const auto flag = [](const QString &bits, int i) { return bits.at(i) == u'1'; };
+    Fixture f([&](TestServices &t) {
+        t.settings.keyExists = true;
+        t.settings.values = {{QStringLiteral("FeedOn"), int(flag(before, 0))},
+                             {QStringLiteral("FeedPort"), int(first)},
+                             {QStringLiteral("FeedLan"), int(flag(before, 1))},
+                             {QStringLiteral("RemoteOn"), int(flag(before, 2))},
+                             {QStringLiteral("RemoteKey"), QStringLiteral("00112233445566778899aabbccddeeff")}};
+    });
+    FeedServer &server = *f.c().feedServer();
+    QWebSocket client;
+    if (server.isRunning()) {
+        client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(first)));
+        QTRY_COMPARE(client.state(), QAbstractSocket::ConnectedState);
+    }
+    bool shownBefore[3] = {};
+    f.run([&](TCfgDialog &d) {
+        shownBefore[0] = d.cbFeedOn->isChecked();
+        shownBefore[1] = d.cbFeedLan->isChecked();
+        shownBefore[2] = d.cbRemoteOn->isChecked();
+        QCOMPARE(d.sePort->value(), int(first));
+        d.cbFeedOn->setChecked(flag(ticked, 0));
+        d.cbFeedLan->setChecked(flag(ticked, 1));
+        d.cbRemoteOn->setChecked(flag(ticked, 2));
+        d.sePort->setValue(chosen);
+    }, true);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(shownBefore[i], flag(before, i));
+
+    QCOMPARE(server.isRunning(), running);
+    if (running) {
+        QCOMPARE(server.port(), chosen);
+        if (!FeedServer::lanAddresses().isEmpty())
+            QCOMPARE(server.overlayUrl().host() != QStringLiteral("127.0.0.1"), lan);
+    }
+    QCOMPARE(server.remoteOn(), flag(ticked, 2));
+    QTEST(f.c().Settings.FeedOn, "feedOn");
+    QCOMPARE(f.c().Settings.FeedPort, int(chosen));
+    QCOMPARE(f.c().Settings.FeedLan, int(flag(ticked, 1)));
+    QCOMPARE(f.c().Settings.RemoteOn, int(flag(ticked, 2)));
+    QCOMPARE(f.c().mFeed->isChecked(), f.c().Settings.FeedOn == 1);
+    if (flag(before, 0) || flag(before, 2)) {
+        // A restart or a stop closes what was connected; otherwise the client stays.
+        // A ping answered shows the connection still up; a closed one answers none.
+        bool answered = false;
+        connect(&client, &QWebSocket::pong, this, [&answered] { answered = true; });
+        client.ping();
+        QTRY_VERIFY(answered || client.state() == QAbstractSocket::UnconnectedState);
+        QCOMPARE(client.state() == QAbstractSocket::UnconnectedState, restarted);
+    }
+    if (port == QLatin1String("taken"))
+        QVERIFY2(f.c().windowTitle().contains(QStringLiteral("Port %1 nicht verfügbar").arg(chosen)),
+                 qPrintable(f.c().windowTitle()));
 }
 
 QTEST_MAIN(TestSettingsCommand)

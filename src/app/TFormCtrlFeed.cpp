@@ -133,6 +133,7 @@ void TFormCtrl::applyNetworkSettings()
             m_feedProblem = QStringLiteral("Port %1 nicht verfügbar (%2)").arg(port).arg(error);
     }
     showFeedStatus();
+    showPairWindow();
 }
 
 void TFormCtrl::showFeedStatus()

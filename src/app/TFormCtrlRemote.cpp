@@ -30,11 +30,17 @@ void TFormCtrl::mPairClick()
             Settings.RemoteOn = 1;
             applyNetworkSettings();
             settingsMayHaveChanged();
-            showPairWindow();
         });
         connect(m_pairWindow, &TFormPair::newKeyRequested, this, [this] { newRemoteKey(); });
     }
     showPairWindow();
+    if (!m_pairWindow->isVisible()) {
+        // Over the console, never over the board: the audience must not see the code.
+        m_pairWindow->adjustSize();
+        QRect place(QPoint(), m_pairWindow->size());
+        place.moveCenter(frameGeometry().center());
+        m_pairWindow->move(place.topLeft());
+    }
     m_pairWindow->show();
     m_pairWindow->raise();
     m_pairWindow->activateWindow();

@@ -6,8 +6,10 @@
 #include "dialogs/TSpinEdit.h"
 #include "dialogs/ToColorCombo.h"
 #include "display/TFormTablo.h"
+#include "feed/FeedServer.h"
 #include "match/RuleSet.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -36,6 +38,10 @@ void TFormCtrl::CFG1Click()
     d.seMaxSet->setValue(Settings.MaxSet);
     d.cbRules->setCurrentIndex(qMax(0, int(RuleSet::names().indexOf(Settings.Rules))));
     d.eRulesCustom->setText(Settings.RulesCustom);
+    d.cbFeedOn->setChecked(Settings.FeedOn == 1);
+    d.sePort->setValue(Settings.FeedPort);
+    d.cbFeedLan->setChecked(Settings.FeedLan == 1);
+    d.cbRemoteOn->setChecked(Settings.RemoteOn == 1);
 
     if (d.execCentredOver(this) != QDialog::Accepted)
         return;
@@ -69,6 +75,16 @@ void TFormCtrl::CFG1Click()
     Settings.Speed = d.seRunSpeed->value();
     if (FormTablo)
         FormTablo->RunLabel->setOneStep(Settings.Speed);
+
+    // The feed's server follows at once: started, stopped or restarted as the values demand.
+    Settings.FeedOn = d.cbFeedOn->isChecked() ? 1 : 0;
+    Settings.FeedPort = d.sePort->value();
+    Settings.FeedLan = d.cbFeedLan->isChecked() ? 1 : 0;
+    Settings.RemoteOn = d.cbRemoteOn->isChecked() ? 1 : 0;
+    applyNetworkSettings();
+    // A refused port leaves the feed off, as with its key.
+    if (!feedServer()->isRunning())
+        Settings.FeedOn = 0;
 
     // Only a changed choice moves the board. No entry is selected when the stored monitor is
     // gone while the program runs; the board then stays where it is.

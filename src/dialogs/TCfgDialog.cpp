@@ -15,6 +15,7 @@
 #include "platform/Prompts.h"
 #include "toolkit/TPanel.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -227,16 +228,40 @@ void TCfgDialog::createLeftColumn()
     connect(cbRules, &QComboBox::currentTextChanged, this,
             [this](const QString &name) { eRulesCustom->setEnabled(name == RuleSet::customName()); });
 
+    // The feed's server serves the remote too: the console starts, stops or restarts it on OK.
+    gbNetwork = new QGroupBox(QStringLiteral(" Netzwerk "), this);
+    gbNetwork->setObjectName(QStringLiteral("gbNetwork"));
+    gbNetwork->setGeometry(8, 284, 273, 90);
+    cbFeedOn = new QCheckBox(QStringLiteral("Live-Feed"), gbNetwork);
+    cbFeedOn->setObjectName(QStringLiteral("cbFeedOn"));
+    cbFeedOn->setGeometry(10, 20, 100, 17);
+    cbFeedOn->setToolTip(QStringLiteral("Spielstand als Web-Seite für Overlay und Browser (auch mit F4)"));
+    LabelPort = label(QStringLiteral("Port:"), gbNetwork, 150, 21);
+    LabelPort->setObjectName(QStringLiteral("LabelPort"));
+    sePort = new TSpinEdit(0, 65535, AppSettings().FeedPort, gbNetwork);
+    sePort->setObjectName(QStringLiteral("sePort"));
+    sePort->setGeometry(183, 16, 80, 22);
+    sePort->setToolTip(QStringLiteral("TCP-Port für Live-Feed und Fernbedienung (0: irgendein freier Port)"));
+    cbFeedLan = new QCheckBox(QStringLiteral("im Netzwerk erreichbar"), gbNetwork);
+    cbFeedLan->setObjectName(QStringLiteral("cbFeedLan"));
+    cbFeedLan->setGeometry(10, 44, 253, 17);
+    cbFeedLan->setToolTip(QStringLiteral("Live-Feed auch für andere Rechner im Netzwerk, sonst nur für diesen PC"));
+    cbRemoteOn = new QCheckBox(QStringLiteral("Fernbedienung"), gbNetwork);
+    cbRemoteOn->setObjectName(QStringLiteral("cbRemoteOn"));
+    cbRemoteOn->setGeometry(10, 66, 253, 17);
+    cbRemoteOn->setToolTip(QStringLiteral("Handy oder Tablet als Fernbedienung (koppeln mit Umschalt+F4); "
+                                          "der Server ist dann im Netzwerk erreichbar"));
+
     bDefault = new QPushButton(QStringLiteral("Default"), this);
     bDefault->setObjectName(QStringLiteral("bDefault"));
-    bDefault->setGeometry(8, 289, 83, 27);
+    bDefault->setGeometry(8, 380, 83, 27);
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(99, 289, 83, 27);
+    OKBtn->setGeometry(99, 380, 83, 27);
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setGeometry(190, 289, 83, 27);
+    CancelBtn->setGeometry(190, 380, 83, 27);
 }
 
 void TCfgDialog::createColorRow(QGroupBox *&group, ToColorCombo *&combo, QPushButton *&font, const QString &caption,

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <array>
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -23,8 +24,8 @@ class ToColorCombo;
 struct AppSettings;
 
 // The settings dialog: title text or logo, names line and team names, highest set, timeout
-// length and sound, running-text speed, the scoreboard's monitor, and its six colours and six
-// fonts. Created once and shown modally by the settings command, which fills the colours,
+// length and sound, running-text speed, the scoreboard's monitor, the rules, the network (live
+// feed, port, LAN, remote), and the scoreboard's six colours and six fonts. Created once and shown modally by the settings command, which fills the colours,
 // numbers and sound before showing it and reads the fields after "OK"; the dialog fills the
 // rest itself on every showing. Fonts are the exception to "nothing before OK": a font chosen
 // here, and "Default", go to the scoreboard at once.
@@ -88,6 +89,13 @@ public:
     QLabel *LabelRules = nullptr;
     QComboBox *cbRules = nullptr;
     QLineEdit *eRulesCustom = nullptr;
+    // The network: the live feed, its port, reachable from the LAN, and the remote.
+    QGroupBox *gbNetwork = nullptr;
+    QCheckBox *cbFeedOn = nullptr;
+    QLabel *LabelPort = nullptr;
+    TSpinEdit *sePort = nullptr;
+    QCheckBox *cbFeedLan = nullptr;
+    QCheckBox *cbRemoteOn = nullptr;
     QPushButton *bDefault = nullptr;
     QPushButton *OKBtn = nullptr;
     QPushButton *CancelBtn = nullptr;
@@ -121,7 +129,7 @@ public:
     QListWidget *ListBox1 = nullptr;
 
     static constexpr int kClientWidth = 569;
-    static constexpr int kClientHeight = 324;
+    static constexpr int kClientHeight = 415;
     static constexpr const char *kTeamListFile = "Mannschaften.txt";
 
 public slots:
