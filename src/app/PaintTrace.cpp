@@ -1,5 +1,6 @@
 #include "app/PaintTrace.h"
 
+#include "controls/TLabel3D.h"
 #include "controls/TRunLabel.h"
 
 #include <QAbstractEventDispatcher>
@@ -73,6 +74,8 @@ bool PaintTrace::eventFilter(QObject *watched, QEvent *event)
         std::fprintf(m_log, "busy %lld %.1f %s:%s\n", m_last.at, (now - m_last.at) / 1e6, who.toUtf8().constData(),
                      type ? type : "?");
     }
+    if (m_log && event->type() == QEvent::Paint)
+        logScorePaint(watched, now);
     m_last.at = now;
     m_last.className = watched->metaObject()->className();
     m_last.name = watched->objectName();
@@ -86,6 +89,19 @@ void PaintTrace::logPaint()
     if (!m_log)
         return;
     std::fprintf(m_log, "paint %lld\n", monotonicNs());
+}
+
+void PaintTrace::logScorePaint(QObject *watched, long long now)
+{
+    // The scoreboard's points (its window's named labels), with the caption painted, so a
+    // measurement finds the repaint that shows a new score.
+    const QString &name = watched->objectName();
+    if (name != QLatin1String("Label5L") && name != QLatin1String("Label5R"))
+        return;
+    auto *label = qobject_cast<TLabel3D *>(watched);
+    if (!label || label->window()->objectName() != QLatin1String("FormTablo"))
+        return;
+    std::fprintf(m_log, "score %lld %s %s\n", now, qPrintable(name), label->caption().toUtf8().constData());
 }
 
 void PaintTrace::writeWidgets()

@@ -9,8 +9,9 @@ class QTimer;
 
 // For measurements of the real program only: with BRANTELO_PAINT_TRACE naming a file, every
 // paint of the scoreboard's running text is logged there (one line "paint <monotonic ns>"),
-// and "<file>.widgets" is rewritten every second with the screen rectangle of every visible
-// named element and list row, so a script can click them without guessing pixels. Every event
+// every paint of its points ("score <monotonic ns> <Label5L or Label5R> <caption>"), and
+// "<file>.widgets" is rewritten every second with the screen rectangle of every visible named
+// element and list row, so a script can click them without guessing pixels. Every event
 // that keeps the user-interface thread busy for over 8 ms (or BRANTELO_PAINT_TRACE_BUSY_MS)
 // is logged too ("busy <monotonic ns> <ms> <receiver>:<event type>"), to find what stalls
 // the board. Without
@@ -29,6 +30,7 @@ protected:
 private:
     PaintTrace(const QString &path, TRunString *runningText, QObject *parent);
     void logPaint();
+    void logScorePaint(QObject *watched, long long now);
     void writeWidgets();
     void aboutToBlock();
 
