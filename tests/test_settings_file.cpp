@@ -111,6 +111,18 @@ private slots:
             QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
             QVERIFY(QFile::permissions(path) & QFileDevice::ReadOwner);
         }
+        // A damaged file kept aside may hold the key too.
+        const QString damaged = dir.filePath(QStringLiteral("Damaged.json"));
+        QVERIFY(writeBytes(damaged, "{\"RemoteKey\": \"00112233445566778899aabbccddeeff\", "));
+        QVERIFY(QFile::setPermissions(damaged, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        {
+            JsonSettingsStore store(damaged);
+            store.writeInteger(QStringLiteral("Monitor"), 0);
+            QVERIFY(store.save(nullptr));
+        }
+        const QString copy = damaged + QStringLiteral(".damaged");
+        QVERIFY(QFileInfo::exists(copy));
+        QCOMPARE(QFile::permissions(copy) & QFileDevice::ReadOther, QFileDevice::Permissions());
     }
 
     void wrongTypesAreReadErrors_data()

@@ -124,8 +124,11 @@ private:
             if (!*keep)
                 continue;
             QString reason;
-            if (QFileInfo::exists(m_path) && !keepCopy(m_path, m_path + QLatin1String(suffix), reason))
+            const QString copy = m_path + QLatin1String(suffix);
+            if (QFileInfo::exists(m_path) && !keepCopy(m_path, copy, reason))
                 return fail(reason);
+            // It may hold the pairing key as well.
+            QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             *keep = false;
         }
         QSaveFile file(m_path);

@@ -49,7 +49,10 @@
       lamps.dataset.taken = t.timeouts;
       lamps.querySelectorAll("span").forEach((lamp, i) => lamp.classList.toggle("on", i < t.timeouts));
     }
-    text("set", s.set === null || s.set === undefined ? "–" : s.set);
+    // As on the board: no set number until one is known.
+    const setKnown = s.set !== null && s.set !== undefined;
+    text("set", setKnown ? s.set : "");
+    $("set-line").hidden = !setKnown;
     $("proposal").hidden = !s.proposal;
     text("proposal-text", s.proposal);
   }
