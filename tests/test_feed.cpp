@@ -7,6 +7,7 @@
 #include "feed/FeedHub.h"
 #include "feed/FeedServer.h"
 #include "support/ConsoleWindows.h"
+#include "support/LocalUrl.h"
 #include "toolkit/OvalButton.h"
 #include "toolkit/TImage.h"
 
@@ -28,15 +29,6 @@
 
 namespace {
 
-QUrl feedUrl(quint16 port, const QString &path, const char *scheme = "http")
-{
-    QUrl url;
-    url.setScheme(QLatin1String(scheme));
-    url.setHost(QStringLiteral("127.0.0.1"));
-    url.setPort(port);
-    url.setPath(path);
-    return url;
-}
 
 // A WebSocket client that keeps every message it receives.
 struct FeedClient
@@ -48,7 +40,7 @@ struct FeedClient
         });
         QObject::connect(&ws, &QWebSocket::disconnected, &ws, [this] { closed = true; });
         QObject::connect(&ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &ws, [this](QAbstractSocket::SocketError e) { error = e; });
-        ws.open(feedUrl(port, QStringLiteral("/ws"), "ws"));
+        ws.open(localUrl(port, QStringLiteral("/ws"), "ws"));
     }
     const QJsonObject &last() const { return messages.last(); }
 
@@ -151,7 +143,7 @@ private slots:
         FeedConsole f;
         TFormCtrl &c = f.c();
         QVERIFY(f.port() != 0);
-        QVERIFY2(c.windowTitle().endsWith(feedUrl(f.port(), QStringLiteral("/overlay")).toString()), qPrintable(c.windowTitle()));
+        QVERIFY2(c.windowTitle().endsWith(localUrl(f.port(), QStringLiteral("/overlay")).toString()), qPrintable(c.windowTitle()));
         c.ListStr->addItem(QStringLiteral("Willkommen in der Halle"));
         c.ListStr->setCurrentRow(c.ListStr->count() - 1);
 
@@ -213,7 +205,7 @@ private slots:
 
         // The same state over plain HTTP.
         QNetworkAccessManager net;
-        const Reply state = request(net, "GET", feedUrl(f.port(), QStringLiteral("/api/state")));
+        const Reply state = request(net, "GET", localUrl(f.port(), QStringLiteral("/api/state")));
         QCOMPARE(state.status, 200);
         QCOMPARE(state.type, QByteArray("application/json"));
         QCOMPARE(QJsonDocument::fromJson(state.body).object(), client.last());
@@ -252,7 +244,7 @@ private slots:
         QVERIFY2(url.startsWith(QLatin1String("/api/logo/left?v=")), qPrintable(url));
 
         QNetworkAccessManager net;
-        const Reply logo = request(net, "GET", feedUrl(f.port(), QStringLiteral("/api/logo/left")));
+        const Reply logo = request(net, "GET", localUrl(f.port(), QStringLiteral("/api/logo/left")));
         QCOMPARE(logo.status, 200);
         QCOMPARE(logo.type, QByteArray("image/png"));
         const QImage served = QImage::fromData(logo.body, "png");
@@ -264,12 +256,12 @@ private slots:
         const QString rightBefore = at(client.last(), QStringLiteral("right.logo")).toString();
         f.c().mSmena->trigger();
         QTRY_COMPARE(at(client.last(), QStringLiteral("right.logo")).toString() != rightBefore, true);
-        const Reply right = request(net, "GET", feedUrl(f.port(), QStringLiteral("/api/logo/right")));
+        const Reply right = request(net, "GET", localUrl(f.port(), QStringLiteral("/api/logo/right")));
         QCOMPARE(QImage::fromData(right.body, "png").size(), served.size());
 
         f.w.b().Image1->clearPicture();
         QTRY_VERIFY(at(client.last(), QStringLiteral("left.logo")).isNull());
-        QCOMPARE(request(net, "GET", feedUrl(f.port(), QStringLiteral("/api/logo/left"))).status, 404);
+        QCOMPARE(request(net, "GET", localUrl(f.port(), QStringLiteral("/api/logo/left"))).status, 404);
     }
 
     void pagesAreBuiltIn()
@@ -277,13 +269,13 @@ private slots:
         FeedConsole f;
         QNetworkAccessManager net;
         for (const char *path : {"/overlay", "/board", "/feed.js"}) {
-            const Reply page = request(net, "GET", feedUrl(f.port(), QLatin1String(path)));
+            const Reply page = request(net, "GET", localUrl(f.port(), QLatin1String(path)));
             QCOMPARE(page.status, 200);
             QVERIFY2(page.body.contains("feedConnect"), path);
             // Self-contained: nothing is loaded from elsewhere.
             QVERIFY2(!page.body.contains("http://") && !page.body.contains("https://") && !page.body.contains("//cdn"), path);
         }
-        QCOMPARE(request(net, "POST", feedUrl(f.port(), QStringLiteral("/api/state"))).status, 405);
+        QCOMPARE(request(net, "POST", localUrl(f.port(), QStringLiteral("/api/state"))).status, 405);
     }
 
     void onlyKnownPathsAndGet_data()
@@ -338,7 +330,7 @@ private slots:
         QTRY_VERIFY(refused.closed || refused.error != QAbstractSocket::UnknownSocketError);
         QVERIFY(refused.messages.isEmpty());
         QNetworkAccessManager net;
-        QVERIFY(request(net, "GET", feedUrl(f.port(), QStringLiteral("/api/state"))).status != 200);
+        QVERIFY(request(net, "GET", localUrl(f.port(), QStringLiteral("/api/state"))).status != 200);
 
         // A slot that comes free takes the next client.
         held.takeLast()->abort();
@@ -365,7 +357,7 @@ private slots:
         FeedClient after(port);
         QTRY_COMPARE(after.error, QAbstractSocket::ConnectionRefusedError);
         QNetworkAccessManager net;
-        QCOMPARE(request(net, "GET", feedUrl(port, QStringLiteral("/api/state"))).error, QNetworkReply::ConnectionRefusedError);
+        QCOMPARE(request(net, "GET", localUrl(port, QStringLiteral("/api/state"))).error, QNetworkReply::ConnectionRefusedError);
     }
 
     void portInUseIsReported()
@@ -475,7 +467,7 @@ private slots:
         f.c().N111->trigger();
         QTRY_COMPARE(at(good.last(), QStringLiteral("left.points")).toInt(), 1);
         QNetworkAccessManager net;
-        QCOMPARE(request(net, "GET", feedUrl(f.port(), QStringLiteral("/api/state"))).status, 200);
+        QCOMPARE(request(net, "GET", localUrl(f.port(), QStringLiteral("/api/state"))).status, 200);
     }
 
     void slowReaderIsDropped()
@@ -533,7 +525,7 @@ private slots:
 
         QNetworkAccessManager net;
         Reply reply;
-        QTRY_VERIFY((reply = request(net, "GET", feedUrl(f.port(), QStringLiteral("/api/logo/left")))).status == 200);
+        QTRY_VERIFY((reply = request(net, "GET", localUrl(f.port(), QStringLiteral("/api/logo/left")))).status == 200);
         const QImage served = QImage::fromData(reply.body, "png").convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(served.size(), logo.size());
         for (const QPoint frame : {QPoint(0, 0), QPoint(119, 59), QPoint(60, 5)})
@@ -580,7 +572,7 @@ private slots:
         }
         QCOMPARE(f.c().feedServer()->clientCount(), 0);
         QNetworkAccessManager net;
-        QCOMPARE(request(net, "GET", feedUrl(f.port(), QStringLiteral("/api/state"))).status, 200);
+        QCOMPARE(request(net, "GET", localUrl(f.port(), QStringLiteral("/api/state"))).status, 200);
     }
 
     void slowRequestsLoseTheirSlot()

@@ -27,15 +27,6 @@ const QByteArray kKey = QByteArrayLiteral("00112233445566778899aabbccddeeff");
 const QByteArray kOtherKey = QByteArrayLiteral("ffeeddccbbaa99887766554433221100");
 const QString kRefusal = QStringLiteral("Nicht gekoppelt – bitte den QR-Code neu scannen");
 
-QUrl localUrl(quint16 port, const QString &path, const char *scheme = "http")
-{
-    QUrl url;
-    url.setScheme(QLatin1String(scheme));
-    url.setHost(QStringLiteral("127.0.0.1"));
-    url.setPort(port);
-    url.setPath(path);
-    return url;
-}
 
 QString json(const QJsonObject &o)
 {
@@ -640,4 +631,5 @@ private slots:
 };
 
 QTEST_MAIN(TestRemote)
+#include "support/LocalUrl.h"
 #include "test_remote.moc"
