@@ -9,6 +9,7 @@
 #include "match/MatchRules.h"
 #include "match/MatchSession.h"
 #include "support/ConsoleWindows.h"
+#include "support/LocalUrl.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -631,5 +632,4 @@ private slots:
 };
 
 QTEST_MAIN(TestRemote)
-#include "support/LocalUrl.h"
 #include "test_remote.moc"
