@@ -2,6 +2,7 @@
 // the commands produced live, broken journals are refused, undo and redo take back anything.
 #include "match/MatchJournal.h"
 #include "match/MatchSession.h"
+#include "support/MatchScript.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,39 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Runs a script of one-letter commands:
-// a/b point left/right (key, with the technical-timeout check), -/_ one point less left/right,
-// A/B point left/right by spin button, t/T timeout left/right, s serve, x side change,
-// n next set (MaxSet 3), w/W set won left/right, r reset, c countdown start, e countdown end,
-// N new team names, u undo, y redo.
-void play(MatchSession &m, const QString &script)
-{
-    for (const QChar ch : script) {
-        switch (ch.toLatin1()) {
-        case 'a': m.point(1, true); break;
-        case 'b': m.point(3, true); break;
-        case '-': m.point(2, true); break;
-        case '_': m.point(4, true); break;
-        case 'A': m.point(1, false); break;
-        case 'B': m.point(3, false); break;
-        case 't': m.timeout(1); break;
-        case 'T': m.timeout(2); break;
-        case 's': m.serve(); break;
-        case 'x': m.sideChange(); break;
-        case 'n': m.nextSet(3); break;
-        case 'w': m.setWon(1, 3); break;
-        case 'W': m.setWon(2, 3); break;
-        case 'r': m.reset(); break;
-        case 'c': m.countdownStarted(4000000000u); break;
-        case 'e': m.countdownEnded(); break;
-        case 'N': m.setTeamNames(QStringLiteral("SV Nord"), QStringLiteral("TSV Süd")); break;
-        case 'u': m.undo(); break;
-        case 'y': m.redo(); break;
-        default: QTest::qFail("bad script", __FILE__, __LINE__); break;
-        }
-    }
-}
 
 // Equal as far as a journal keeps it: the match, the names and the countdown.
 QString difference(const MatchSnapshot &a, const MatchSnapshot &b)

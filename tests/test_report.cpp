@@ -2,6 +2,7 @@
 // and the PDF, CSV and JSON files written from it.
 #include "match/MatchSession.h"
 #include "report/MatchReport.h"
+#include "support/MatchScript.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -27,8 +28,7 @@ QList<QByteArray> fixtureLines()
     return lines;
 }
 
-// Journal lines of a session that ran a script: a/b point left/right, -/_ one back,
-// t/T timeout, x side change, w/W set won, u undo, y redo, r reset.
+// Journal lines of a session that ran a script (see `play`), five sets at most.
 struct Recorded
 {
     QByteArray header;
@@ -41,23 +41,7 @@ Recorded run(const QString &script)
         MatchSession m;
         m.setTeamNames(QStringLiteral("Links"), QStringLiteral("Rechts"));
         m.setJournalFolder(dir.path());
-        for (const QChar ch : script) {
-            switch (ch.toLatin1()) {
-            case 'a': m.point(1, true); break;
-            case 'b': m.point(3, true); break;
-            case '-': m.point(2, true); break;
-            case '_': m.point(4, true); break;
-            case 't': m.timeout(1); break;
-            case 'T': m.timeout(2); break;
-            case 'x': m.sideChange(); break;
-            case 'w': m.setWon(1, 5); break;
-            case 'W': m.setWon(2, 5); break;
-            case 'u': m.undo(); break;
-            case 'y': m.redo(); break;
-            case 'r': m.reset(); break;
-            default: QTest::qFail("bad script", __FILE__, __LINE__); break;
-            }
-        }
+        play(m, script, 5);
         m.finish();
     }
     const MatchJournal::Found found = MatchJournal(dir.path()).read();
