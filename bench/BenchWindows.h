@@ -1,5 +1,6 @@
 #pragma once
 
+#include "operate/MatchDesk.h"
 #include "app/TFormCtrl.h"
 #include "display/TFormTablo.h"
 #include "support/FakeServices.h"
@@ -15,7 +16,8 @@
 struct BenchWindows
 {
     explicit BenchWindows(QSize monitor = QSize(1920, 1080))
-        : console(servicesFor(fakes, journalDir, monitor))
+        : desk(servicesFor(fakes, journalDir, monitor))
+        , console(servicesFor(fakes, journalDir, monitor), &desk.controller)
     {
         board.setFormBounds(fakes.monitors.screens.first());
         console.setScoreboard(&board);
@@ -27,6 +29,7 @@ struct BenchWindows
     // Declared in this order so that the scoreboard goes first at the end, as in the program.
     TestServices fakes;
     QTemporaryDir journalDir{QDir::currentPath() + QStringLiteral("/bench-journal-XXXXXX")};
+    MatchDesk desk;
     TFormCtrl console;
     TFormTablo board;
 

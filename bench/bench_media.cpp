@@ -1,6 +1,7 @@
 // Pictures and team folders: a 24-megapixel JPEG from double-click until its transition
 // starts, the longest pause of the UI thread's 10 ms timers meanwhile, one transition step at
 // 1920 x 1080, and folder listings of 5,000 pictures and 200 teams.
+#include "operate/MatchDesk.h"
 #include "BenchMain.h"
 #include "app/TFormCtrl.h"
 #include "display/TFormTablo.h"
@@ -50,6 +51,7 @@ QString bigJpeg(const QString &folder, const QString &name)
 struct Hall
 {
     TestServices fakes;
+    std::unique_ptr<MatchDesk> desk;
     std::unique_ptr<TFormCtrl> console;
     std::unique_ptr<TFormTablo> board;
 
@@ -62,7 +64,8 @@ struct Hall
         static QTemporaryDir cache;
         QFile::copy(bigJpeg(cache.path(), QStringLiteral("a.jpg")), team + QStringLiteral("/A.jpg"));
         QFile::copy(bigJpeg(cache.path(), QStringLiteral("a.jpg")), team + QStringLiteral("/B.jpg"));
-        console = std::make_unique<TFormCtrl>(fakes.services());
+        desk = std::make_unique<MatchDesk>(fakes.services());
+        console = std::make_unique<TFormCtrl>(fakes.services(), &desk->controller);
         board = std::make_unique<TFormTablo>();
         board->setFormBounds(fakes.monitors.screens.first());
         console->setScoreboard(board.get());
@@ -185,7 +188,8 @@ void BM_LoadTeamFolderOf5000Pictures(benchmark::State &state)
         QFile f(team + QStringLiteral("/%1 Bild %2.jpg").arg(i % 3 ? QStringLiteral("W") : QString::number(i % 10)).arg(i));
         f.open(QIODevice::WriteOnly);
     }
-    TFormCtrl console(fakes.services());
+    MatchDesk desk(fakes.services());
+    TFormCtrl console(fakes.services(), &desk.controller);
     for (auto _ : state)
         console.LoadTeamFolder(1, QStringLiteral("HEIM"));
     state.counters["entries"] = console.CheckListBox1->count() + console.CheckListBox1a->count();
@@ -196,7 +200,8 @@ void BM_ListTeamNames200(benchmark::State &state)
     TestServices fakes;
     for (int i = 0; i < 200; ++i)
         QDir().mkpath(fakes.exeDir + QStringLiteral("/Teams/Verein %1").arg(i));
-    TFormCtrl console(fakes.services());
+    MatchDesk desk(fakes.services());
+    TFormCtrl console(fakes.services(), &desk.controller);
     for (auto _ : state)
         console.ListTeamNames();
     state.counters["teams"] = console.cbCommand2->count();

@@ -1,4 +1,4 @@
-#include "app/AppSettings.h"
+#include "operate/AppSettings.h"
 #include "controls/TLabel3D.h"
 #include "controls/TRunLabel.h"
 #include "dialogs/TCfgDialog.h"

@@ -1,3 +1,4 @@
+#include "operate/MatchDesk.h"
 #include "app/BranteloApplication.h"
 #include "app/BuiltInPictures.h"
 #include "app/TFormCtrl.h"
@@ -104,7 +105,8 @@ private slots:
     void startupPlaysTheSoundOnce()
     {
         TestServices t;
-        TFormCtrl console(t.services());
+        MatchDesk desk(t.services());
+        TFormCtrl console(t.services(), &desk.controller);
         QCOMPARE(t.sound.played, QStringList{QStringLiteral("Auszeit.wav")});
     }
 
@@ -486,7 +488,8 @@ private slots:
                 QVERIFY(filled(Qt::yellow, QSize(40, 24)).save(dir + QStringLiteral("Hintergrund.jpg")));
             }
         }
-        TFormCtrl console(t.services());
+        MatchDesk desk(t.services());
+        TFormCtrl console(t.services(), &desk.controller);
         QTEST(console.ImagePole->picture().size(), "shown");
     }
 

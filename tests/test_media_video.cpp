@@ -1,6 +1,7 @@
 // Real clips through the media framework: a clip made at test time plays into the
 // scoreboard's video window, "Stopp" hides it, "Play" runs it again, and files that are no
 // video, hold no picture or vanished are reported with the framework's text and code.
+#include "operate/MatchDesk.h"
 #include "app/TFormCtrl.h"
 #include "display/TFormTablo.h"
 #include "media/VideoView.h"
@@ -70,6 +71,7 @@ struct RealVideo
 {
     TestServices t;
     QtVideoPlayer player;
+    std::unique_ptr<MatchDesk> desk;
     std::unique_ptr<TFormCtrl> console;
     std::unique_ptr<TFormTablo> board;
 
@@ -77,7 +79,8 @@ struct RealVideo
     {
         Services s = t.services();
         s.video = &player;
-        console = std::make_unique<TFormCtrl>(s);
+        desk = std::make_unique<MatchDesk>(s);
+        console = std::make_unique<TFormCtrl>(s, &desk->controller);
         board = std::make_unique<TFormTablo>();
         board->setFormBounds(QRect(0, 0, 1024, 768));
         console->setScoreboard(board.get());

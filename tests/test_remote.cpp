@@ -55,18 +55,19 @@ QJsonObject with(QJsonObject o, const char *key, const QJsonValue &value)
 struct FakeRunner : Commands::Runner
 {
     explicit FakeRunner(FeedHub *hub) : hub(hub) {}
-    bool runCommand(const QString &id, const Commands::Args &args) override
+    Commands::Outcome run(const QString &id, const Commands::Args &args, const Commands::Origin &origin) override
     {
-        if (!Commands::find(id, args))
-            return false;
+        const Commands::Spec *spec = Commands::find(id, args);
+        if (!spec || !origin.isDevice() || !spec->device)
+            return Commands::Outcome::refused(QStringLiteral("Befehl nicht verfügbar"));
         ran.append({id, args});
         MatchSnapshot s = hub->view().match;
         if (id == QLatin1String("serve"))
-            MatchRules::advanceServe(s.state);
+            s.state.ServeSide = args.side == Commands::Side::Left ? 1 : 2;
         if (id == QLatin1String("point"))
             (args.side == Commands::Side::Left ? s.state.Score1 : s.state.Score2) += args.delta;
         hub->setMatch(s);
-        return true;
+        return Commands::Outcome::done();
     }
     FeedHub *hub;
     QList<Commands::Request> ran;
@@ -348,35 +349,26 @@ private slots:
         QCOMPARE(r.runner.ran.size(), 4);
     }
 
+    // "serve" from a remote names the side; it reaches the controller as that command (which
+    // moves the marker there: see test_controller).
     void serveNamesTheSide_data()
     {
-        QTest::addColumn<int>("before");
         QTest::addColumn<QString>("side");
-        QTest::addColumn<int>("runs");
-        QTest::addColumn<int>("after");
-        QTest::newRow("none -> left") << 0 << "left" << 1 << 1;
-        QTest::newRow("none -> right") << 0 << "right" << 2 << 2;
-        QTest::newRow("left -> left") << 1 << "left" << 0 << 1;
-        QTest::newRow("left -> right") << 1 << "right" << 1 << 2;
-        QTest::newRow("right -> left") << 2 << "left" << 1 << 1;
-        QTest::newRow("right -> right") << 2 << "right" << 0 << 2;
+        QTest::newRow("left") << "left";
+        QTest::newRow("right") << "right";
     }
     void serveNamesTheSide()
     {
-        QFETCH(int, before);
         QFETCH(QString, side);
-        QFETCH(int, runs);
-        QFETCH(int, after);
         Remote r;
-        MatchSnapshot s;
-        s.state.ServeSide = before;
-        r.hub.setMatch(s);
         auto c = r.paired();
         QCOMPARE(r.run(*c, cmd(QStringLiteral("s"), QStringLiteral("serve"), side)).value(QLatin1String("ok")), QJsonValue(true));
-        QCOMPARE(r.runner.ran.size(), runs);
-        for (const Commands::Request &request : std::as_const(r.runner.ran))
-            QCOMPARE(request.args, Commands::Args{}); // the console's serve toggles
-        QCOMPARE(r.hub.view().match.state.ServeSide, after);
+        QCOMPARE(r.runner.ran.size(), 1);
+        QCOMPARE(r.runner.ran.first().id, QStringLiteral("serve"));
+        QCOMPARE(r.runner.ran.first().args, (Commands::Args{Commands::sideFromText(side), 0}));
+        // The marker's toggle is this PC's: a device sends a side or nothing runs.
+        QCOMPARE(r.run(*c, cmd(QStringLiteral("t"), QStringLiteral("serve"))).value(QLatin1String("ok")), QJsonValue(false));
+        QCOMPARE(r.runner.ran.size(), 1);
     }
 
     void newKeyOrOffEndsTheRemotes()

@@ -1,6 +1,7 @@
 // The scoreboard on the platform's real monitors: the offscreen platform given a screens file
 // with two monitors, then one.
-#include "app/AppSettings.h"
+#include "operate/MatchDesk.h"
+#include "operate/AppSettings.h"
 #include "app/TFormCtrl.h"
 #include "dialogs/TCfgDialog.h"
 #include "display/TFormTablo.h"
@@ -38,7 +39,8 @@ private slots:
         Services services = t.services();
         services.monitors = &monitors;
         {
-            TFormCtrl console(services);
+            MatchDesk desk(services);
+            TFormCtrl console(services, &desk.controller);
             TFormTablo board;
             console.setScoreboard(&board);
             board.show();

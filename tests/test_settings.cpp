@@ -1,6 +1,7 @@
 // Settings that survive a restart: the console's and the scoreboard's values read through the
 // store seam at start-up and written at the end, the colour and font slots, the title mode
 // and the scoreboard's monitor.
+#include "operate/MatchDesk.h"
 #include "app/BranteloApplication.h"
 #include "app/TFormCtrl.h"
 #include "controls/TLabel3D.h"
@@ -640,7 +641,8 @@ private slots:
         t.monitors.names = {QStringLiteral("A"), QStringLiteral("P"), QStringLiteral("T")};
         t.settings.keyExists = true;
         t.settings.values = with(storedKey(), QStringLiteral("Monitor"), 1);
-        TFormCtrl console(t.services());
+        MatchDesk desk(t.services());
+        TFormCtrl console(t.services(), &desk.controller);
         TFormTablo board;
         console.setScoreboard(&board);
         QCOMPARE(board.geometry(), projector);

@@ -6,6 +6,7 @@
 #include "dialogs/TCfgDialog.h"
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
+#include "operate/MatchDesk.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -38,7 +39,8 @@ BranteloApplication::~BranteloApplication()
 
 void BranteloApplication::start()
 {
-    m_console = new TFormCtrl(m_services);
+    m_desk = std::make_unique<MatchDesk>(m_services);
+    m_console = new TFormCtrl(m_services, &m_desk->controller);
     // exit(), not quit(): quit() would ask every window to close first, and the scoreboard
     // refuses by design.
     QObject::connect(m_console, &TFormCtrl::closeAccepted, qApp, [this] { end(); }, Qt::QueuedConnection);

@@ -3,14 +3,19 @@
 #include "app/EndReport.h"
 #include "platform/Services.h"
 
+#include <memory>
+
+struct MatchDesk;
 class TCfgDialog;
 class TFormCtrl;
 class TFormInfo;
 class TFormTablo;
 
-// The program's windows from start to end: the console first (its start-up runs while it is
-// created), the settings and information dialogs hidden, the scoreboard last and shown at once; at the end
-// they go in the reverse order, the scoreboard first.
+// The composition root: the match and its controller below the windows first, then the
+// windows: the console (its start-up runs while it is created), the settings and information
+// dialogs hidden, the scoreboard last and shown at once; each window shows the session's
+// snapshots. At the end the windows go in the reverse order, the scoreboard first, and the
+// controller and the match after them.
 class BranteloApplication
 {
 public:
@@ -45,6 +50,7 @@ public:
 private:
     EndReport m_endReport;
     Services m_services;
+    std::unique_ptr<MatchDesk> m_desk;
     TFormCtrl *m_console = nullptr;
     TCfgDialog *m_cfg = nullptr;
     TFormInfo *m_info = nullptr;

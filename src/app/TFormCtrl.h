@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppSettings.h"
+#include "operate/AppSettings.h"
 #include "dialogs/TCfgDialog.h"
 #include "dialogs/TFormPair.h"
 #include "dialogs/TFormInfo.h"
@@ -9,6 +9,7 @@
 #include "match/Commands.h"
 #include "match/MatchSnapshot.h"
 #include "match/MatchState.h"
+#include "operate/AppSettings.h"
 #include "platform/Services.h"
 #include "report/MatchReport.h"
 #include "ticker/TickerWidgets.h"
@@ -48,22 +49,25 @@ class MediaController;
 struct MediaConsoleWidgets;
 class CommandKeys;
 class MatchSession;
+class MatchController;
 class FeedHub;
 class FeedServer;
 
-// The operator console: the main window. It owns the match session, the settings record, the
-// clock and the countdown and every command; what the session reports it writes straight into
-// its own elements and into the scoreboard's. Its handlers span several source files, one per
-// subsystem: construction (TFormCtrlLayout), start and end (TFormCtrlLifecycle), the match
-// (TFormCtrlMatch), the clock and countdown (TFormCtrlClock), the command menus (TFormCtrlMenus),
-// the settings command (TFormCtrlSettings), resume, undo and redo (TFormCtrlJournal).
-class TFormCtrl : public QWidget, public TabloHost, public Commands::Runner
+// The operator console: the main window, a view of the match over the controller that runs
+// every command (the controller holds the session, the settings record, the clock and the
+// countdown). Its designed handlers run their command through the controller's table; what the
+// session reports it shows in its own elements. Its handlers span several source files, one
+// per subsystem: construction (TFormCtrlLayout), start and end (TFormCtrlLifecycle), the match
+// (TFormCtrlMatch), the clock and countdown (TFormCtrlClock), the command menus
+// (TFormCtrlMenus, TFormCtrlCommands), the settings command (TFormCtrlSettings), resume, undo
+// and redo (TFormCtrlJournal).
+class TFormCtrl : public QWidget, public TabloHost
 {
     Q_OBJECT
 public:
     // Builds the designed window and runs its start-up (FormCreate). The scoreboard does not
     // exist yet; it is handed over with setScoreboard() once created.
-    explicit TFormCtrl(const Services &services, QWidget *parent = nullptr);
+    TFormCtrl(const Services &services, MatchController *controller, QWidget *parent = nullptr);
     // Runs FormDestroy: the running-text lines and then the settings are saved.
     ~TFormCtrl() override;
 
@@ -90,11 +94,14 @@ public:
     MediaConsoleWidgets mediaWidgets() const;
 
     // ---- state ----
+    // Runs every command; the console binds its own commands' calls to it.
+    MatchController *const Controller;
     // The match: every match command runs on it, and both windows show what it reports.
     MatchSession *const Session;
     // The session's live values.
     MatchState &Match;
-    AppSettings Settings;
+    // The stored values, held by the controller.
+    AppSettings &Settings;
 
     // ---- start and end, window roles ----
     void FormCreate();
@@ -144,9 +151,9 @@ public:
     // The four keys that add a point ("1", "2", keypad 1, keypad 2) off while the line editor
     // has the focus, so digits can be typed there; back on when it loses it.
     void setPointKeysEnabled(bool enabled);
-    // Runs an operator command by its id and arguments through the command table, exactly as
-    // its key does (TFormCtrlCommands); false for a command the table does not have.
-    bool runCommand(const QString &id, const Commands::Args &args = {}) override;
+    // Runs an operator command by its id and arguments through the controller's table, exactly
+    // as its key does; false for a command the table does not have or that was refused.
+    bool runCommand(const QString &id, const Commands::Args &args = {});
     // The running-text list and its commands.
     TickerController *ticker() const { return m_ticker; }
     // Team folders, picture lists and video.
@@ -193,7 +200,6 @@ public:
     void LabelTaymClick();
     void Periode1Click();
     void OvalButtonClick(QObject *sender);
-    void ShowTimeoutLamps();
     void mPodachaClick();
     void bSmenaClick();
     void Reset1Click();
@@ -201,8 +207,9 @@ public:
     void showSnapshot(const MatchSnapshot &snapshot);
 
     // ---- the rules assistant and the match report (TFormCtrlRules) ----
-    // Enter: runs what the bar proposes (set end, match end, side change).
-    void confirmProposal();
+    // A passing notice at the foot of the console (a device's command, a refusal); no box.
+    void showNotice(const QString &text);
+    QLabel *LabelNotice = nullptr;
     // "Spielbericht": the report of the match so far into "Berichte", written on a worker.
     void writeMatchReport();
     // The same at "Game Over?" OK, waited for.
@@ -218,6 +225,8 @@ public:
     void resumeLastMatch();
     void mUndoClick();
     void mRedoClick();
+    // A focused text field takes the undo or redo key for its own text.
+    bool textFieldTakesUndo(bool redo);
     QAction *mUndo = nullptr;
     QAction *mRedo = nullptr;
 
@@ -337,8 +346,9 @@ public:
     QAction *Zeileloschen1 = nullptr;
     QAction *Openfile1 = nullptr;
     QAction *Saveasdefault1 = nullptr;
-    QTimer *Timer = nullptr;
-    QTimer *TimerOut = nullptr;
+    // The controller's clock and countdown timers.
+    QTimer *const Timer;
+    QTimer *const TimerOut;
 
     // ---- the live score feed (TFormCtrlFeed) ----
     // F4: switches the feed on and off; while it runs the caption shows the overlay's address.
@@ -382,7 +392,7 @@ private:
     void createRunningTextBar();
     void createBottomPanel();
     void createMenus();
-    // Binds every entry of the command table to its call and its designed items to the table.
+    // Binds the console's own commands' calls and its designed items to the table.
     void bindCommands();
     void createTimers();
     void connectElements();
@@ -396,17 +406,12 @@ private:
     void bringWindowToFront(bool console);
     void onFocusWindowChanged(QWindow *window);
 
-    MatchSession *matchSession();
     void createRulesBar();
-    QFuture<MatchReport::Written> startMatchReport();
+    MatchReport::Extras reportExtras() const;
     void reportFailed(const QString &error);
     void showRules(const MatchSnapshot &snapshot);
-    void createUndoCommands();
     void journalFailed(const QString &message);
-    void showSetsWon();
-    void showSetNumber(bool touched);
-    void setTimeoutCounters();
-    void placeServeMarker();
+    QTimer *m_noticeTimer = nullptr;
     void saveSettings();
     // Writing the settings when they change; see settingsMayHaveChanged().
     void watchSettingsChanges();
@@ -438,8 +443,6 @@ private:
     TickerController *m_ticker = nullptr;
     MediaController *m_media = nullptr;
     CommandKeys *m_commandKeys = nullptr;
-    // The call of each command table entry, by id and arguments.
-    QHash<QString, std::function<void()>> m_commandCalls;
     QPointer<TFormTablo> FormTablo;
     QPointer<TFormInfo> FormInfo;
     QPointer<TCfgDialog> CfgDialog;
@@ -459,9 +462,8 @@ private:
     bool m_runningTextSaveDone = false;
     bool m_runningTextSaved = false;
     bool m_journalFailureShown = false;
-    // What the windows show of the match, to change names, logos and the marker only with it.
+    // What the console shows of the match, to change the names only with it.
     MatchSnapshot m_shown;
-    QString m_namesLineBefore;
     QSize m_appliedFrame{0, 0};
     bool m_applyingFrame = false;
 };

@@ -9,6 +9,7 @@
 #include "display/TFormTablo.h"
 #include "feed/FeedHub.h"
 #include "feed/FeedServer.h"
+#include "operate/MatchController.h"
 #include "match/MatchSession.h"
 #include "ticker/TickerController.h"
 #include "toolkit/TImage.h"
@@ -59,17 +60,10 @@ void TFormCtrl::createFeed()
     connect(m_ticker, &TickerController::lineShown, m_feedHub, &FeedHub::setTicker);
     connect(Time1, &QCheckBox::toggled, m_feedHub, &FeedHub::setClockShown);
 
-    // In the command menu, so its key acts from either window like the others.
-    mFeed = Control1->addAction(QStringLiteral("Feed"));
-    mFeed->setObjectName(QStringLiteral("mFeed"));
-    mFeed->setShortcut(Qt::Key_F4);
-    mFeed->setCheckable(true);
-    mFeed->setAutoRepeat(false);
-    // The check mark follows the feed, not the click: a refused port leaves it off.
-    connect(mFeed, &QAction::triggered, this, [this] { mFeedClick(); });
-
-    // The remote's commands take the keys' path; the caption counts the remotes.
-    m_feedServer->setCommandRunner(this);
+    // The check mark follows the feed, not the click (mFeedClick): a refused port leaves it off.
+    // The remote's commands take the keys' path, through the controller; the caption counts
+    // the remotes.
+    m_feedServer->setCommandRunner(Controller);
     connect(m_feedServer, &FeedServer::remoteCountChanged, this, [this] { showFeedStatus(); });
     createRemote();
 }

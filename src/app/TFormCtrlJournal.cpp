@@ -1,12 +1,12 @@
 // The console's side of the match journal: the question after a match the last run did not
-// close, the undo and redo commands, and the one note that the journal cannot be written.
+// close, the undo and redo keys (a text field keeps them for its text), and the one note that
+// the journal cannot be written.
 #include "app/TFormCtrl.h"
 
 #include "match/MatchSession.h"
 #include "platform/Prompts.h"
 
 #include <QAbstractSpinBox>
-#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -33,45 +33,27 @@ bool editsText(QWidget *w)
 
 } // namespace
 
-void TFormCtrl::createUndoCommands()
+bool TFormCtrl::textFieldTakesUndo(bool redo)
 {
-    // A focused text field keeps these keys for its own text (see installShortcuts).
-    mUndo = new QAction(QStringLiteral("Undo"), this);
-    mUndo->setObjectName(QStringLiteral("mUndo"));
-    mUndo->setShortcut(Qt::CTRL | Qt::Key_Z);
-    mRedo = new QAction(QStringLiteral("Redo"), this);
-    mRedo->setObjectName(QStringLiteral("mRedo"));
-    mRedo->setShortcut(Qt::CTRL | Qt::Key_Y);
-    for (QAction *a : {mUndo, mRedo}) {
-        a->setShortcutContext(Qt::ApplicationShortcut);
-        // A held key takes back one command, not the whole match.
-        a->setAutoRepeat(false);
-        addAction(a);
-    }
-    // Their keys run the commands through the command table (bindCommands).
+    QWidget *focus = QApplication::focusWidget();
+    if (!editsText(focus))
+        return false;
+    // The field did not claim the key itself: the key still belongs to its text.
+    if (auto *line = qobject_cast<QLineEdit *>(focus))
+        redo ? line->redo() : line->undo();
+    return true;
 }
 
 void TFormCtrl::mUndoClick()
 {
-    QWidget *focus = QApplication::focusWidget();
-    if (editsText(focus)) {
-        // The field did not claim the key itself: the key still belongs to its text.
-        if (auto *line = qobject_cast<QLineEdit *>(focus))
-            line->undo();
-        return;
-    }
-    matchSession()->undo();
+    if (!textFieldTakesUndo(false))
+        runCommand(QStringLiteral("undo"));
 }
 
 void TFormCtrl::mRedoClick()
 {
-    QWidget *focus = QApplication::focusWidget();
-    if (editsText(focus)) {
-        if (auto *line = qobject_cast<QLineEdit *>(focus))
-            line->redo();
-        return;
-    }
-    matchSession()->redo();
+    if (!textFieldTakesUndo(true))
+        runCommand(QStringLiteral("redo"));
 }
 
 void TFormCtrl::resumeLastMatch()

@@ -13,6 +13,8 @@
 #include "platform/Monitors.h"
 #include "platform/PictureLoader.h"
 #include "match/MatchSession.h"
+#include "media/MediaController.h"
+#include "operate/MatchController.h"
 #include "platform/Prompts.h"
 #include "platform/SettingsStore.h"
 #include "platform/SoundPlayer.h"
@@ -36,11 +38,15 @@
 #include <QTimer>
 #include <QWindow>
 
-TFormCtrl::TFormCtrl(const Services &services, QWidget *parent)
+TFormCtrl::TFormCtrl(const Services &services, MatchController *controller, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , Session(new MatchSession(this))
+    , Controller(controller)
+    , Session(controller->session())
     , Match(Session->state())
+    , Settings(controller->Settings)
+    , Timer(controller->Timer)
+    , TimerOut(controller->TimerOut)
     , m_services(services)
 {
     setObjectName(QStringLiteral("FormCtrl"));
@@ -54,17 +60,27 @@ TFormCtrl::TFormCtrl(const Services &services, QWidget *parent)
     createMenus();
     createTimers();
     connectElements();
-    createUndoCommands();
     createRulesBar();
-    Session->setJournalFolder(m_services.journalFolder);
     connect(Session, &MatchSession::changed, this, &TFormCtrl::showSnapshot);
     connect(Session, &MatchSession::journalFailed, this, &TFormCtrl::journalFailed);
+    // A reset given here is asked here; what a device did is told in passing.
+    Controller->setResetQuestion(
+        [this] { return m_services.prompts->confirm(this, applicationTitle(), QStringLiteral("Reset GAME?")); });
+    connect(Controller, &MatchController::resetDone, this, [this] { bReset->setDown(false); });
+    connect(Controller, &MatchController::deviceCommandRan, this, [this](const QString &device, const QString &caption) {
+        showNotice(QStringLiteral("%1: %2 – Rückgängig mit Ctrl+Z").arg(device, caption));
+    });
+    connect(Controller, &MatchController::refused, this, &TFormCtrl::showNotice);
+    connect(Controller, &MatchController::reportFailed, this, &TFormCtrl::reportFailed);
+    Controller->setReportExtras([this] { return reportExtras(); });
     m_ticker = new TickerController(tickerWidgets(), m_services, [this] { return Settings.Speed; }, this);
+    m_ticker->leaveItemsToCommands();
     m_ticker->attach();
     connect(m_ticker, &TickerController::editFocusChanged, this,
             [this](bool editing) { setPointKeysEnabled(!editing); });
     createMedia();
     createFeed();
+    bindCommands();
     FormResize();
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TFormCtrl::onFocusWindowChanged);
@@ -84,6 +100,10 @@ TFormCtrl::~TFormCtrl()
     disconnect(m_ticker, nullptr, this, nullptr);
     // Nor the feed server's last count of remotes as it stops.
     disconnect(m_feedServer, nullptr, this, nullptr);
+    // The controller outlives the console: its calls into the console go with it.
+    disconnect(Controller, nullptr, this, nullptr);
+    Controller->setResetQuestion({});
+    Controller->setReportExtras({});
 }
 
 void TFormCtrl::FormCreate()
@@ -182,14 +202,16 @@ void TFormCtrl::setScoreboard(TFormTablo *scoreboard)
     attachMediaBoard();
     scoreboard->FormCreate(*this);
     attachFeedBoard();
-    // A resumed match onto the new scoreboard: its logos were loaded for the names as they
-    // stand, and the marker is placed once the scoreboard is laid out.
-    m_shown.namesLine.clear();
-    m_shown.state.ServeSide = 0;
-    m_shown.sidesSwapped = Session->snapshot().sidesSwapped;
+    // The board shows every snapshot itself, from this one on; logos still loading land on
+    // their team before the logos change sides.
+    scoreboard->setBeforeLogoSwap([this] {
+        if (m_media)
+            m_media->finishTeamLoads();
+    });
+    scoreboard->setRulesLineShown(Settings.RulesBoard == 1);
+    scoreboard->startShowing(Session->snapshot());
+    connect(Session, &MatchSession::changed, scoreboard, &TFormTablo::showSnapshot);
     showSnapshot(Session->snapshot());
-    if (Match.ServeSide != 0)
-        QTimer::singleShot(0, this, [this] { placeServeMarker(); });
     // What the store holds now, with the scoreboard's share: only a change is written.
     rememberStoredSettings();
     sayIfSettingsWereReadInPart();

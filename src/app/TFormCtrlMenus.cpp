@@ -1,6 +1,7 @@
-// The console's hidden main menu "Control" and "RunLabel" and the list's pop-up menu: the
-// commands exist as actions with their names, captions and Tags, so that every handler sees
-// its sender, and carry the keys that run them whichever of the two windows is active.
+// The console's hidden main menu "Control" and "RunLabel" and the list's pop-up menu, built
+// from the command table: the commands exist as actions with their names, captions and Tags,
+// so that every handler sees its sender, and carry the keys that run them whichever of the
+// two windows is active.
 #include "app/TFormCtrl.h"
 
 #include "app/TSpinButton.h"
@@ -24,19 +25,10 @@
 
 namespace {
 
-QAction *command(QMenu *menu, const char *name, const QString &caption, QVariant tag = QVariant(),
-                 const QKeySequence &key = QKeySequence())
+QKeySequence keyOf(const QString &portable)
 {
-    auto *a = new QAction(caption, menu);
-    a->setObjectName(QLatin1String(name));
-    if (tag.isValid())
-        a->setData(tag);
-    a->setShortcut(key);
-    menu->addAction(a);
-    return a;
+    return QKeySequence::fromString(portable, QKeySequence::PortableText);
 }
-
-QKeySequence keypad(Qt::Key key) { return QKeySequence(QKeyCombination(Qt::KeypadModifier, key)); }
 
 } // namespace
 
@@ -60,38 +52,83 @@ void TFormCtrl::createMenus()
     Control1 = MainMenu1->addMenu(QStringLiteral("Control"));
     Control1->setObjectName(QStringLiteral("Control1"));
     Control1->menuAction()->setVisible(false);
-    Help1 = command(Control1, "Help1", QStringLiteral("Help"), {}, Qt::Key_F1);
-    CFG1 = command(Control1, "CFG1", QStringLiteral("CFG"), {}, Qt::Key_F2);
-    Info1 = command(Control1, "Info1", QStringLiteral("Info"), {}, Qt::Key_F3);
-    mP1 = command(Control1, "mP1", QStringLiteral("P1"), 1, Qt::Key_F11);
-    mP2 = command(Control1, "mP2", QStringLiteral("P2"), 2, Qt::Key_F12);
-    Pause1 = command(Control1, "Pause1", QStringLiteral("Auszeit"), {}, Qt::Key_F5);
-    N111 = command(Control1, "N111", QStringLiteral("1. +1"), 1, Qt::Key_1);
-    mP01 = command(Control1, "mP01", QStringLiteral("1. +1"), 1);
-    N211 = command(Control1, "N211", QStringLiteral("2. +1"), 3, Qt::Key_2);
-    mP02 = command(Control1, "mP02", QStringLiteral("2. +1"), 3);
-    N112 = command(Control1, "N112", QStringLiteral("1. -1"), 2, Qt::CTRL | Qt::Key_1);
-    N212 = command(Control1, "N212", QStringLiteral("2. -1"), 4, Qt::CTRL | Qt::Key_2);
-    Periode1 = command(Control1, "Periode1", QStringLiteral("Periode"), {}, Qt::Key_F6);
-    mPodacha = command(Control1, "mPodacha", QStringLiteral("Podacha"));
-    mSmena = command(Control1, "mSmena", QStringLiteral("Smena"));
-    Reset1 = command(Control1, "Reset1", QStringLiteral("Reset"), {}, Qt::Key_F8);
-    mTime1 = command(Control1, "mTime1", QStringLiteral("Time"), {}, Qt::Key_F7);
-    mTime1->setCheckable(true);
-    mTime1->setChecked(true);
-    ControlWindow = command(Control1, "ControlWindow", QStringLiteral("Window"), {}, Qt::CTRL | Qt::Key_W);
-    ControlWindow->setCheckable(true);
-    ControlWindow->setChecked(true);
-    imeout11 = command(Control1, "imeout11", QStringLiteral("Timeout 1"), 1, Qt::ALT | Qt::Key_1);
-    imeout21 = command(Control1, "imeout21", QStringLiteral("Timeout 2"), 2, Qt::ALT | Qt::Key_2);
-    // Whether a held key repeats a command comes with the command table (bindCommands).
-
     RunLabel1 = MainMenu1->addMenu(QStringLiteral("RunLabel"));
     RunLabel1->setObjectName(QStringLiteral("RunLabel1"));
     RunLabel1->menuAction()->setVisible(false);
-    mStatStart = command(RunLabel1, "mStatStart", QStringLiteral("Static 1"), -2, Qt::Key_F9);
-    mRunStart = command(RunLabel1, "mRunStart", QStringLiteral("Start 1"), 0, Qt::Key_F10);
-    mStartAll = command(RunLabel1, "mStartAll", QStringLiteral("Start All"), -1);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+
+    // Every designed item comes from the command table: its name, caption, Tag, keys, whether
+    // a held key repeats and whether it carries a check mark.
+    QHash<QString, QAction *> items;
+    for (const Commands::Spec &spec : Commands::table()) {
+        for (const Commands::Key &k : spec.keys) {
+            if (k.item.isEmpty())
+                continue;
+            QAction *a = items.value(k.item);
+            if (!a) {
+                QMenu *menu = k.menu == Commands::Menu::Control ? Control1
+                    : k.menu == Commands::Menu::RunLabel        ? RunLabel1
+                    : k.menu == Commands::Menu::Popup           ? PopupMenu1
+                                                                : nullptr;
+                a = new QAction(k.text, menu ? static_cast<QObject *>(menu) : this);
+                a->setObjectName(k.item);
+                if (k.tag)
+                    a->setData(*k.tag);
+                a->setCheckable(spec.checkable);
+                a->setAutoRepeat(spec.repeats);
+                if (menu)
+                    menu->addAction(a);
+                else
+                    addAction(a);
+                items.insert(k.item, a);
+            }
+            if (!k.key.isEmpty())
+                a->setShortcuts(a->shortcuts() << keyOf(k.key));
+        }
+    }
+    const auto item = [&items](const char *name) {
+        QAction *a = items.value(QLatin1String(name));
+        Q_ASSERT(a);
+        return a;
+    };
+    Help1 = item("Help1");
+    CFG1 = item("CFG1");
+    Info1 = item("Info1");
+    mP1 = item("mP1");
+    mP2 = item("mP2");
+    Pause1 = item("Pause1");
+    N111 = item("N111");
+    mP01 = item("mP01");
+    N211 = item("N211");
+    mP02 = item("mP02");
+    N112 = item("N112");
+    N212 = item("N212");
+    Periode1 = item("Periode1");
+    mPodacha = item("mPodacha");
+    mSmena = item("mSmena");
+    Reset1 = item("Reset1");
+    mTime1 = item("mTime1");
+    mTime1->setChecked(true);
+    ControlWindow = item("ControlWindow");
+    ControlWindow->setChecked(true);
+    imeout11 = item("imeout11");
+    imeout21 = item("imeout21");
+    mReport = item("mReport");
+    mFeed = item("mFeed");
+    mPair = item("mPair");
+    mStatStart = item("mStatStart");
+    mRunStart = item("mRunStart");
+    mStartAll = item("mStartAll");
+    Clear1 = item("Clear1");
+    Zeileloschen1 = item("Zeileloschen1");
+    Openfile1 = item("Openfile1");
+    Saveasdefault1 = item("Saveasdefault1");
+    mUndo = item("mUndo");
+    mRedo = item("mRedo");
+    mRulesConfirm = item("mRulesConfirm");
+    mRulesDismiss = item("mRulesDismiss");
+
     RunLabelModes = new QActionGroup(this);
     RunLabelModes->setObjectName(QStringLiteral("RunLabelModes"));
     RunLabelModes->setExclusive(true);
@@ -99,25 +136,17 @@ void TFormCtrl::createMenus()
         a->setCheckable(true);
         RunLabelModes->addAction(a);
     }
-    Clear1 = command(RunLabel1, "Clear1", QStringLiteral("Stop"));
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    // The design spells it without the umlaut; start-up gives it its real caption.
-    Zeileloschen1 = command(PopupMenu1, "Zeileloschen1", QStringLiteral("Zeile loschen"), {}, Qt::CTRL | Qt::Key_Delete);
-    Openfile1 = command(PopupMenu1, "Openfile1", QStringLiteral("Open file..."), {}, Qt::CTRL | Qt::Key_O);
-    Saveasdefault1 = command(PopupMenu1, "Saveasdefault1", QStringLiteral("Save as default"));
+    // The console's own items act from either window; the rules' keys only while a proposal shows.
+    for (QAction *a : {mUndo, mRedo, mRulesConfirm, mRulesDismiss})
+        a->setShortcutContext(Qt::ApplicationShortcut);
+    mRulesConfirm->setEnabled(false);
+    mRulesDismiss->setEnabled(false);
     connect(ListStr, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(ListStr->viewport()->mapToGlobal(pos)); });
 }
 
 void TFormCtrl::installShortcuts()
 {
-    mP01->setShortcut(keypad(Qt::Key_1));
-    mP02->setShortcut(keypad(Qt::Key_2));
-    mPodacha->setShortcut(keypad(Qt::Key_Asterisk));
-    mSmena->setShortcut(keypad(Qt::Key_Slash));
-
     // The hidden menus' keys act whichever window of the program is active (Qt keeps them
     // from acting while a modal dialog is open). A hidden menu's actions count only when a
     // visible widget carries them, so the console itself carries them too.
@@ -131,7 +160,6 @@ void TFormCtrl::installShortcuts()
     ListStr->addActions(PopupMenu1->actions());
 
     if (!m_commandKeys) {
-        bindCommands();
         m_commandKeys = new CommandKeys(this);
         // A focused text field keeps the keys of the commands the table marks: the digits that
         // add a point type, and the undo keys edit its text.
@@ -149,23 +177,22 @@ void TFormCtrl::installShortcuts()
 
 void TFormCtrl::setPointKeysEnabled(bool enabled)
 {
-    N111->setShortcut(enabled ? QKeySequence(Qt::Key_1) : QKeySequence());
-    N211->setShortcut(enabled ? QKeySequence(Qt::Key_2) : QKeySequence());
-    mP01->setShortcut(enabled ? keypad(Qt::Key_1) : QKeySequence());
-    mP02->setShortcut(enabled ? keypad(Qt::Key_2) : QKeySequence());
+    // The keys as the table gives them, or none while the line editor types digits.
+    for (QAction *a : {N111, N211, mP01, mP02}) {
+        QList<QKeySequence> keys;
+        if (enabled) {
+            for (const Commands::Key &k : Commands::findByItem(a->objectName())->keys) {
+                if (k.item == a->objectName() && !k.key.isEmpty())
+                    keys.append(keyOf(k.key));
+            }
+        }
+        a->setShortcuts(keys);
+    }
 }
 
 void TFormCtrl::connectElements()
 {
-    // The match commands' items run their command through the command table (bindCommands).
-    connect(Help1, &QAction::triggered, this, &TFormCtrl::Help1Click);
-    connect(CFG1, &QAction::triggered, this, &TFormCtrl::CFG1Click);
-    connect(Info1, &QAction::triggered, this, &TFormCtrl::Info1Click);
-    // The two checkable commands: the action has already inverted its check mark when the
-    // handler's work runs.
-    connect(mTime1, &QAction::triggered, this, [this](bool checked) { applyClockOption(checked); });
-    connect(ControlWindow, &QAction::triggered, this, [this](bool checked) { bringWindowToFront(checked); });
-
+    // The menu items run their command through the command table (bindCommands).
     // Buttons and clickable figures run the very same operations.
     connect(bHelp, &QToolButton::clicked, this, &TFormCtrl::Help1Click);
     connect(bCFG, &QToolButton::clicked, this, &TFormCtrl::CFG1Click);

@@ -14,12 +14,7 @@
 
 void TFormCtrl::createRemote()
 {
-    // In the command menu beside the feed's F4, so its key acts from either window.
-    mPair = Control1->addAction(QStringLiteral("Fernbedienung koppeln…"));
-    mPair->setObjectName(QStringLiteral("mPair"));
-    mPair->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F4));
-    mPair->setAutoRepeat(false);
-    connect(mPair, &QAction::triggered, this, [this] { mPairClick(); });
+    // The Shift+F4 item comes with the command table, in the command menu beside the feed's F4.
 }
 
 void TFormCtrl::mPairClick()

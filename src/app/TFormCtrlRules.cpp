@@ -1,7 +1,7 @@
 // The console's side of the rules assistant: a bar that shows what the rules propose for the
 // match (Enter confirms from either window, Esc goes on without it; neither blocks any other
-// key), the set or match point, and the match report. The rules themselves are plain functions
-// in match/; the session runs the confirmations.
+// key), the set or match point, and passing notices (a device's command, a refusal). The rules
+// are plain functions in match/; the controller runs the confirmations and the report.
 #include "app/TFormCtrl.h"
 
 #include "controls/TLabel3D.h"
@@ -10,14 +10,19 @@
 #include "match/RulesAssistant.h"
 #include "media/TeamFolders.h"
 #include "platform/Prompts.h"
+#include "operate/MatchController.h"
 #include "report/MatchReport.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFutureWatcher>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
+
+namespace {
+// How long a passing notice stays.
+constexpr int kNoticeMs = 5000;
+} // namespace
 
 void TFormCtrl::createRulesBar()
 {
@@ -35,30 +40,36 @@ void TFormCtrl::createRulesBar()
     LabelRules->setFont(font);
     LabelRules->hide();
 
-    // The keys act from either window while a proposal shows, and only then.
-    mRulesConfirm = new QAction(QStringLiteral("Bestätigen"), this);
-    mRulesConfirm->setObjectName(QStringLiteral("mRulesConfirm"));
-    mRulesConfirm->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    mRulesDismiss = new QAction(QStringLiteral("Weiter"), this);
-    mRulesDismiss->setObjectName(QStringLiteral("mRulesDismiss"));
-    mRulesDismiss->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction *action : {mRulesConfirm, mRulesDismiss}) {
-        action->setShortcutContext(Qt::ApplicationShortcut);
-        action->setEnabled(false);
-        addAction(action);
-    }
-    connect(mRulesConfirm, &QAction::triggered, this, &TFormCtrl::confirmProposal);
-    connect(mRulesDismiss, &QAction::triggered, this, [this] { Session->dismissProposal(); });
+    // The passing notice: what a device did, or why a command was refused. It takes no
+    // focus and no clicks, and goes by itself.
+    LabelNotice = new QLabel(this);
+    LabelNotice->setObjectName(QStringLiteral("LabelNotice"));
+    LabelNotice->setAlignment(Qt::AlignCenter);
+    LabelNotice->setAutoFillBackground(true);
+    palette.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    LabelNotice->setPalette(palette);
+    LabelNotice->setFont(font);
+    LabelNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    LabelNotice->hide();
+    m_noticeTimer = new QTimer(this);
+    m_noticeTimer->setSingleShot(true);
+    m_noticeTimer->setInterval(kNoticeMs);
+    connect(m_noticeTimer, &QTimer::timeout, LabelNotice, &QWidget::hide);
+}
 
-    mReport = new QAction(QStringLiteral("Spielbericht"), this);
-    mReport->setObjectName(QStringLiteral("mReport"));
-    mReport->setShortcut(Qt::CTRL | Qt::Key_B);
-    mReport->setShortcutContext(Qt::ApplicationShortcut);
-    if (Control1)
-        Control1->addAction(mReport);
-    else
-        addAction(mReport);
-    connect(mReport, &QAction::triggered, this, &TFormCtrl::writeMatchReport);
+void TFormCtrl::showNotice(const QString &text)
+{
+    if (!LabelNotice)
+        createRulesBar();
+    LabelNotice->setText(text);
+    const int height = LabelNotice->sizeHint().height() + 8;
+    // Above the rules' bar, so a proposal stays readable.
+    const int bottom = LabelRules && LabelRules->isVisible() ? LabelRules->y() : this->height();
+    LabelNotice->setGeometry(0, bottom - height, width(), height);
+    LabelNotice->show();
+    LabelNotice->raise();
+    m_noticeTimer->start();
 }
 
 void TFormCtrl::showRules(const MatchSnapshot &s)
@@ -70,8 +81,10 @@ void TFormCtrl::showRules(const MatchSnapshot &s)
     if (!proposing && s.ballSide != 0)
         text = (s.matchBall ? QStringLiteral("MATCHBALL ") : QStringLiteral("SATZBALL "))
             + (s.ballSide == 1 ? s.name1 : s.name2);
-    mRulesConfirm->setEnabled(proposing);
-    mRulesDismiss->setEnabled(proposing);
+    if (mRulesConfirm)
+        mRulesConfirm->setEnabled(proposing);
+    if (mRulesDismiss)
+        mRulesDismiss->setEnabled(proposing);
     showRulesOnBoard(s);
     if (text.isEmpty()) {
         LabelRules->hide();
@@ -91,77 +104,18 @@ void TFormCtrl::showRulesOnBoard(const MatchSnapshot &s)
 {
     if (!FormTablo)
         return;
-    TLabel3D *line = FormTablo->LabelHistory;
-    const TLabel3D *caption = FormTablo->LabelSpiel;
-    QString text;
-    TColor colour = caption->fontColor();
-    if (Settings.RulesBoard == 1) {
-        // A set or match ball matters more at that moment than the sets before.
-        if (s.ballSide != 0 && s.proposal.kind == RulesAssistant::Proposal::None) {
-            text = (s.matchBall ? QStringLiteral("MATCHBALL ") : QStringLiteral("SATZBALL "))
-                + (s.ballSide == 1 ? s.name1 : s.name2);
-            colour = clYellow;
-        } else {
-            text = RulesAssistant::historyText(s.history);
-        }
-    }
-    if (text.isEmpty()) {
-        line->hide();
-        return;
-    }
-    line->setColor(caption->color());
-    line->setFontColor(colour);
-    if (line->caption() != text) {
-        line->setCaption(text);
-        FormTablo->FitLabelFont(line);
-    }
-    line->show();
-    line->raise();
-}
-
-void TFormCtrl::confirmProposal()
-{
-    const RulesAssistant::Proposal p = Session->snapshot().proposal;
-    switch (p.kind) {
-    case RulesAssistant::Proposal::None:
-        return;
-    case RulesAssistant::Proposal::SetEnd:
-    case RulesAssistant::Proposal::MatchEnd:
-        // As a set won by hand: a countdown still running ends, the clock comes back.
-        TimerOut->stop();
-        matchSession()->confirmSetEnd();
-        setNormalClockColour();
-        TimerTimer();
-        Timer->start();
-        if (p.kind == RulesAssistant::Proposal::MatchEnd)
-            writeMatchReport();
-        return;
-    case RulesAssistant::Proposal::SideChange:
-        matchSession()->sideChange();
-        return;
-    }
+    FormTablo->setRulesLineShown(Settings.RulesBoard == 1);
+    FormTablo->showRulesLine(s);
 }
 
 void TFormCtrl::writeMatchReport()
 {
-    if (Session->logHeader().isEmpty())
-        return;
-    // Written on a worker; the board goes on meanwhile. Only a failure is told.
-    auto *watcher = new QFutureWatcher<MatchReport::Written>(this);
-    connect(watcher, &QFutureWatcher<MatchReport::Written>::finished, this, [this, watcher] {
-        const MatchReport::Written w = watcher->result();
-        watcher->deleteLater();
-        reportFailed(w.error);
-    });
-    watcher->setFuture(startMatchReport());
+    Controller->writeMatchReport();
 }
 
 void TFormCtrl::writeMatchReportAtEnd()
 {
-    // The program ends next: the report is waited for, and a failure told while the console
-    // still shows.
-    if (!Session->logHeader().isEmpty())
-        reportFailed(startMatchReport().result().error);
+    Controller->writeMatchReportAtEnd();
 }
 
 void TFormCtrl::reportFailed(const QString &error)
@@ -170,7 +124,7 @@ void TFormCtrl::reportFailed(const QString &error)
         m_services.prompts->error(this, QStringLiteral("Der Spielbericht kann nicht geschrieben werden: %1").arg(error));
 }
 
-QFuture<MatchReport::Written> TFormCtrl::startMatchReport()
+MatchReport::Extras TFormCtrl::reportExtras() const
 {
     MatchReport::Extras extras;
     if (FormTablo)
@@ -184,6 +138,5 @@ QFuture<MatchReport::Written> TFormCtrl::startMatchReport()
         if (!folder.isEmpty())
             extras.logos[team] = TeamFolders::findLogo(folder, teams[team]);
     }
-    return MatchReport::writeLater(Session->logHeader(), Session->logEntries(), extras,
-                                   QDir(m_services.paths.startDir()).filePath(QStringLiteral("Berichte")));
+    return extras;
 }

@@ -1,6 +1,6 @@
 #include "dialogs/TCfgDialog.h"
 
-#include "app/AppSettings.h"
+#include "operate/AppSettings.h"
 #include "controls/TLabel3D.h"
 #include "controls/TRunLabel.h"
 #include "dialogs/TSpinEdit.h"

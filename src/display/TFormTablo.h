@@ -1,12 +1,14 @@
 #pragma once
 
 #include "display/DisplayLook.h"
+#include "match/MatchSnapshot.h"
 #include "platform/Colors.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class Monitors;
@@ -136,6 +138,19 @@ public:
     void FitLabelFont(TLabel3D *label);
     static constexpr int MinFitPoints = 1;
 
+    // ---- the match (TabloMatch) ----
+    // Shows a snapshot of the match: points, sets, set number, timeout lamps, clock, names
+    // line, logos and the serve marker, and the rules' line when chosen.
+    void showSnapshot(const MatchSnapshot &snapshot);
+    // The first snapshot on a board just laid out: names line and marker as the match has them.
+    void startShowing(const MatchSnapshot &snapshot);
+    // The set history or the set or match ball over "SPIELSTAND" (the option `RulesBoard`).
+    void setRulesLineShown(bool shown);
+    void showRulesLine(const MatchSnapshot &snapshot);
+    void placeServeMarker();
+    // Runs before the logos change sides, so logos still loading land on their team first.
+    void setBeforeLogoSwap(std::function<void()> call) { m_beforeLogoSwap = std::move(call); }
+
     // ---- window events ----
     void FormShow();
     void FormActivate();
@@ -166,6 +181,12 @@ private:
     // monitor, while no other window of the program stands on its monitor.
     bool wantsAboveDocks() const;
     void updateStacking();
+
+    // What the board shows of the match, to change names line, logos and marker only with it.
+    MatchSnapshot m_shown;
+    QString m_namesLineBefore;
+    bool m_rulesLineShown = false;
+    std::function<void()> m_beforeLogoSwap;
 
     TColor m_color = clBlack;
     RepaintPacer *m_pacer = nullptr; // video frames follow the running text's steps

@@ -1,6 +1,6 @@
 #include "feed/FeedContent.h"
 
-#include "platform/KeyedPicture.h"
+#include "imaging/KeyedPicture.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -178,21 +178,10 @@ QString FeedServer::runRemoteCommand(const Commands::Request &request)
 {
     if (!m_runner)
         return QStringLiteral("Keine Steuerung angeschlossen");
-    if (request.id != QLatin1String("serve"))
-        return m_runner->runCommand(request.id, request.args) ? QString() : QStringLiteral("Befehl nicht verfügbar");
-    // The console's serve moves the marker on (none, left, right, left, ...); the remote names
-    // the side. Run it until the marker is there, and stop when a run changes nothing.
-    const int wanted = request.args.side == Commands::Side::Left ? 1 : 2;
-    for (int runs = 0; runs < 2 && m_hub; ++runs) {
-        const int before = m_hub->view().match.state.ServeSide;
-        if (before == wanted)
-            break;
-        if (!m_runner->runCommand(QStringLiteral("serve")))
-            return QStringLiteral("Befehl nicht verfügbar");
-        if (m_hub->view().match.state.ServeSide == before)
-            break;
-    }
-    return {};
+    // The same table and path as a key press; the controller knows it came from a device.
+    const Commands::Outcome outcome =
+        m_runner->run(request.id, request.args, Commands::Origin::named(QStringLiteral("Fernbedienung")));
+    return outcome.ok ? QString() : outcome.reason;
 }
 
 QUrl FeedServer::remoteUrl(const QString &host) const

@@ -1,5 +1,7 @@
 #include "feed/RemoteChannel.h"
 
+#include <algorithm>
+
 #include "feed/FeedContent.h"
 #include "feed/FeedNetwork.h"
 
@@ -19,18 +21,6 @@ namespace {
 constexpr qint64 kMaxFrameBytes = 16 * 1024;
 // How long a closed client may take to answer the close.
 constexpr int kClosingMs = 2000;
-
-// The commands a remote may give: the match, the running text and the rules' proposals; no
-// dialogs, no report, nothing about the screens.
-const QStringList &allowedCommands()
-{
-    static const QStringList commands{
-        QStringLiteral("point"), QStringLiteral("timeout"), QStringLiteral("serve"), QStringLiteral("side"),
-        QStringLiteral("set"), QStringLiteral("undo"), QStringLiteral("redo"), QStringLiteral("ticker"),
-        QStringLiteral("ticker-stop"), QStringLiteral("reset"), QStringLiteral("confirm"), QStringLiteral("dismiss"),
-    };
-    return commands;
-}
 
 // A whole number from JSON, or nothing.
 std::optional<int> wholeNumber(const QJsonValue &value)
@@ -192,7 +182,10 @@ void RemoteChannel::command(QWebSocket *socket, Client &client, const QJsonObjec
         return;
     }
     const QString cmd = message.value(QLatin1String("cmd")).toString();
-    if (!allowedCommands().contains(cmd)) {
+    // A device may give the table's match, running-text and proposal commands; no dialogs, no
+    // report, nothing about the screens.
+    const QList<Commands::Spec> &table = Commands::table();
+    if (std::none_of(table.begin(), table.end(), [&cmd](const Commands::Spec &s) { return s.device && s.id == cmd; })) {
         error(socket, client, QStringLiteral("Unbekannter Befehl"), id);
         return;
     }
@@ -208,11 +201,9 @@ void RemoteChannel::command(QWebSocket *socket, Client &client, const QJsonObjec
         argsOk = argsOk && delta.has_value();
         args.delta = delta.value_or(0);
     }
-    // "serve" with a side names where the marker goes; the console's own serve is a toggle,
-    // so the side is checked here and turned into that toggle on the console's side.
-    const bool known = cmd == QLatin1String("serve")
-                           ? args.side != Commands::Side::None && args.delta == 0 && !message.contains(QLatin1String("delta"))
-                           : Commands::find(cmd, args) != nullptr;
+    // "serve" from a device names the side where the marker goes.
+    const Commands::Spec *spec = Commands::find(cmd, args);
+    const bool known = spec && spec->device;
     if (!argsOk || !known) {
         error(socket, client, QStringLiteral("Falsche Angaben zum Befehl"), id);
         return;

@@ -5,10 +5,14 @@
 #include <QString>
 #include <QStringList>
 
-// The operator's commands as one table: every way to give a command (keys, menus, buttons, and
-// anything that hands over a command from elsewhere) names it by an id and its arguments, and
-// the console runs it through the table. Core only, so that a part without widgets can build
-// and hand over `(id, args)`.
+#include <optional>
+
+// The operator's commands as one table: every way to give a command (keys, menus, buttons, a
+// device on the network) names it by an id and its arguments, and the controller runs it
+// through the table. The table also describes the designed menu items that carry each command
+// (object name, keys, Tag), so the console builds its hidden menus from it and the help, the
+// remote and the control API list every command from it. Core only, so that a part without
+// widgets can build and hand over `(id, args)`.
 namespace Commands {
 
 enum class Side
@@ -39,13 +43,28 @@ struct Request
     Args args;
 };
 
-// One key of a command and the designed menu item that carries it.
+// Where a designed item lives: the hidden menus "Control" and "RunLabel", the running-text
+// list's pop-up menu, or the console itself (items without a menu).
+enum class Menu
+{
+    Control,
+    RunLabel,
+    Popup,
+    Console,
+};
+
+// One key of a command and the designed menu item that carries it. An item with two keys
+// appears twice, once per key.
 struct Key
 {
     // The item's object name in the hidden menus ("N111"); empty for a command without item.
     QString item;
     // The key in QKeySequence's portable text ("1", "Ctrl+1", "Num+*", "F6"); empty: none.
     QString key;
+    // The item's designed caption and Tag (the handler's sender tells its side by it).
+    QString text;
+    std::optional<int> tag;
+    Menu menu = Menu::Control;
 };
 
 struct Spec
@@ -59,6 +78,11 @@ struct Spec
     bool repeats = false;
     // While a text field has the focus, it keeps these keys for its text (typing, its own undo).
     bool textFieldsKeepKeys = false;
+    // A paired device on the network may give it (the match, the running text, the rules'
+    // proposals); the rest (dialogs, windows, files) belongs to this PC.
+    bool device = false;
+    // The item carries a check mark (the clock on the board, the console in front, the feed).
+    bool checkable = false;
 };
 
 // Every operator command, one entry per id and arguments.
@@ -72,13 +96,33 @@ const Spec *findByItem(const QString &item);
 Side sideFromText(const QString &text);
 QString sideText(Side side);
 
-// Runs commands by id; the console implements it, a remote or a rule bar calls it.
+// Who gave a command: this PC (keys, clicks) or a device on the network, by its name.
+struct Origin
+{
+    QString device;
+
+    static Origin console() { return {}; }
+    static Origin named(const QString &device) { return {device}; }
+    bool isDevice() const { return !device.isEmpty(); }
+};
+
+// What became of a command: run, or refused with the reason a device is told.
+struct Outcome
+{
+    bool ok = false;
+    QString reason;
+
+    static Outcome done() { return {true, {}}; }
+    static Outcome refused(const QString &reason) { return {false, reason}; }
+};
+
+// Runs commands by id; the controller implements it, keys, the remote and the rules' bar call it.
 class Runner
 {
 public:
     virtual ~Runner() = default;
-    // Runs the command as its key does; false for a command the table does not have.
-    virtual bool runCommand(const QString &id, const Args &args = {}) = 0;
+    // Runs the command as its key does; refused for a command the table does not have.
+    virtual Outcome run(const QString &id, const Args &args, const Origin &origin) = 0;
 };
 
 } // namespace Commands

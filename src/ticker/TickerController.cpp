@@ -96,13 +96,15 @@ void TickerController::attach()
     buttonToAction(m_w.OBA, m_w.mStartAll);
 
     for (QAction *action : {m_w.mStatStart, m_w.mRunStart, m_w.mStartAll}) {
-        if (action)
+        if (action && !m_itemsElsewhere)
             connect(action, &QAction::triggered, this, [this, action] { mStartAllClick(action); });
     }
 
     const auto onCommand = [this](QObject *source, void (TickerController::*handler)()) {
-        if (auto *action = qobject_cast<QAction *>(source))
-            connect(action, &QAction::triggered, this, handler);
+        if (auto *action = qobject_cast<QAction *>(source)) {
+            if (!m_itemsElsewhere)
+                connect(action, &QAction::triggered, this, handler);
+        }
         else if (auto *button = qobject_cast<QAbstractButton *>(source))
             connect(button, &QAbstractButton::clicked, this, handler);
     };

@@ -29,6 +29,9 @@ public:
     // Connects the buttons, actions, list and editor; sets the actions' Tags where missing.
     // Call once, after the widgets exist.
     void attach();
+    // The menu items run their commands elsewhere (the command table calls the handlers):
+    // attach() then connects only the buttons, list and editor. Call before attach().
+    void leaveItemsToCommands() { m_itemsElsewhere = true; }
     // The scoreboard's running text, which is created after the console: connects its pass
     // events. attach() does this itself when the widgets already carry it.
     void setRunLabel(TRunLabel *runLabel);
@@ -103,4 +106,5 @@ private:
     int m_programChange = 0; // > 0 while the program itself changes the list
     bool m_modified = false; // edited since the last load or save
     bool m_defaultFileCut = false; // "Werbung.txt" was read only up to a NUL
+    bool m_itemsElsewhere = false;
 };

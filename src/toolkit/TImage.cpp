@@ -1,6 +1,6 @@
 #include "toolkit/TImage.h"
 
-#include "platform/KeyedPicture.h"
+#include "imaging/KeyedPicture.h"
 #include "platform/PictureLoader.h"
 #include "toolkit/BackgroundWork.h"
 

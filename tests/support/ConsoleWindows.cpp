@@ -4,7 +4,8 @@ ConsoleWindows::ConsoleWindows(const std::function<void(TestServices &)> &prepar
 {
     if (prepare)
         prepare(t);
-    console = std::make_unique<TFormCtrl>(t.services());
+    desk = std::make_unique<MatchDesk>(t.services());
+    console = std::make_unique<TFormCtrl>(t.services(), &desk->controller);
     board = std::make_unique<TFormTablo>();
     console->setScoreboard(board.get());
     // Laid out at a fixed size whatever monitor the start-up chose.
@@ -22,4 +23,5 @@ void ConsoleWindows::end()
 {
     board.reset();
     console.reset();
+    desk.reset();
 }

@@ -2,6 +2,7 @@
 
 #include "app/TFormCtrl.h"
 #include "display/TFormTablo.h"
+#include "operate/MatchDesk.h"
 #include "support/FakeServices.h"
 
 #include <functional>
@@ -24,6 +25,8 @@ struct ConsoleWindows
     TFormTablo &b() { return *board; }
 
     TestServices t;
+    // The match and its controller below the windows, as the program's composition root has them.
+    std::unique_ptr<MatchDesk> desk;
     std::unique_ptr<TFormCtrl> console;
     std::unique_ptr<TFormTablo> board;
 };
