@@ -343,64 +343,82 @@ private slots:
     {
         QFETCH(int, index);
         const Commands::Spec &spec = Commands::table().at(index);
-        QVERIFY(!spec.keys.isEmpty());
         QVERIFY(!spec.caption.isEmpty());
         QCOMPARE(Commands::find(spec.id, spec.args), &spec);
-
-        // What the command's first key (or, without a key, its item) changes...
-        const auto run = [&spec](bool byKey) {
-            Program p;
-            if (!Program::activate(&p.c()))
-                return QStringLiteral("not active");
-            // Something for the command to act on.
-            if (spec.id == QLatin1String("redo"))
-                p.c().mUndo->trigger();
-            else if (spec.id == QLatin1String("ticker-stop"))
-                p.c().mRunStart->trigger();
-            else if (spec.id == QLatin1String("confirm") || spec.id == QLatin1String("dismiss")) {
-                // A set end to propose: the left team to 25 under the indoor rules.
-                p.c().Settings.Rules = QStringLiteral("Halle");
-                for (int i = 0; i < 22; ++i)
-                    p.c().N111->trigger();
-            }
-            p.t.prompts.confirmAnswers = {true};
-            const State before = p.state();
-            const Commands::Key &first = spec.keys.first();
-            if (!byKey) {
-                if (!p.c().runCommand(spec.id, spec.args))
-                    return QStringLiteral("not run");
-            } else if (first.key.isEmpty()) {
-                p.c().findChild<QAction *>(first.item)->trigger();
-            } else {
-                const QKeyCombination combination = QKeySequence::fromString(first.key, QKeySequence::PortableText)[0];
-                Program::press(combination.key(), combination.keyboardModifiers());
-            }
-            // Written on a worker, one file after the other (each through a temporary file):
-            // wait for all three and nothing else.
-            if (spec.id == QLatin1String("report"))
-                if (!QTest::qWaitFor(
-                        [&p] {
-                            const QStringList files =
-                                QDir(p.t.startDir + QStringLiteral("/Berichte")).entryList(QDir::Files);
-                            return files.size() == 3
-                                && files.filter(QRegularExpression(QStringLiteral("\\.(pdf|csv|json)$"))).size() == 3;
-                        },
-                        5000))
-                    return QStringLiteral("no report");
-            return p.changesSince(before);
+        // Only a device names the side that serves; every other command has a key or an item.
+        QCOMPARE(spec.keys.isEmpty(), spec.id == QLatin1String("serve") && spec.args.side != Commands::Side::None);
+        // The windows' own commands open dialogs, windows and files: their keys are checked
+        // below and by the key tables above; what they do, by their windows' tests.
+        static const QStringList windowsOwn{
+            QStringLiteral("help"),        QStringLiteral("settings"),  QStringLiteral("info"),
+            QStringLiteral("feed"),        QStringLiteral("pair"),      QStringLiteral("window"),
+            QStringLiteral("line-delete"), QStringLiteral("line-open"), QStringLiteral("line-default"),
         };
-        const QString byKey = run(true);
-        QVERIFY(!byKey.isEmpty());
-        // ... running it by id changes just the same.
-        QCOMPARE(run(false), byKey);
+        if (!spec.keys.isEmpty() && !windowsOwn.contains(spec.id)) {
+            // What the command's first key (or, without a key, its item) changes...
+            const auto run = [&spec](bool byKey) {
+                Program p;
+                if (!Program::activate(&p.c()))
+                    return QStringLiteral("not active");
+                // Something for the command to act on.
+                if (spec.id == QLatin1String("redo"))
+                    p.c().mUndo->trigger();
+                else if (spec.id == QLatin1String("ticker-stop"))
+                    p.c().mRunStart->trigger();
+                else if (spec.id == QLatin1String("confirm") || spec.id == QLatin1String("dismiss")) {
+                    // A set end to propose: the left team to 25 under the indoor rules.
+                    p.c().Settings.Rules = QStringLiteral("Halle");
+                    for (int i = 0; i < 22; ++i)
+                        p.c().N111->trigger();
+                }
+                p.t.prompts.confirmAnswers = {true};
+                const State before = p.state();
+                const Commands::Key &first = spec.keys.first();
+                if (!byKey) {
+                    if (!p.c().runCommand(spec.id, spec.args))
+                        return QStringLiteral("not run");
+                } else if (first.key.isEmpty()) {
+                    p.c().findChild<QAction *>(first.item)->trigger();
+                } else {
+                    const QKeyCombination combination = QKeySequence::fromString(first.key, QKeySequence::PortableText)[0];
+                    Program::press(combination.key(), combination.keyboardModifiers());
+                }
+                // Written on a worker, one file after the other (each through a temporary file):
+                // wait for all three and nothing else.
+                if (spec.id == QLatin1String("report"))
+                    if (!QTest::qWaitFor(
+                            [&p] {
+                                const QStringList files =
+                                    QDir(p.t.startDir + QStringLiteral("/Berichte")).entryList(QDir::Files);
+                                return files.size() == 3
+                                    && files.filter(QRegularExpression(QStringLiteral("\\.(pdf|csv|json)$"))).size() == 3;
+                            },
+                            5000))
+                        return QStringLiteral("no report");
+                return p.changesSince(before);
+            };
+            const QString byKey = run(true);
+            QVERIFY(!byKey.isEmpty());
+            // ... running it by id changes just the same.
+            QCOMPARE(run(false), byKey);
+        }
 
         Program p;
         for (const Commands::Key &k : spec.keys) {
             auto *item = p.c().findChild<QAction *>(k.item);
             QVERIFY2(item, qPrintable(k.item));
-            QCOMPARE(item->shortcut(), QKeySequence::fromString(k.key, QKeySequence::PortableText));
+            // Exactly the table's keys of this item, each written once there.
+            QStringList keys;
+            for (const Commands::Key &other : spec.keys)
+                if (other.item == k.item && !other.key.isEmpty())
+                    keys.append(other.key);
+            QCOMPARE(item->shortcuts().size(), keys.size());
+            for (const QString &key : std::as_const(keys))
+                QVERIFY(item->shortcuts().contains(QKeySequence::fromString(key, QKeySequence::PortableText)));
             QCOMPARE(item->autoRepeat(), spec.repeats);
             QCOMPARE(Commands::findByItem(k.item), &spec);
+            if (k.tag)
+                QCOMPARE(item->data().toInt(), *k.tag);
         }
     }
 

@@ -21,9 +21,10 @@ void TFormCtrl::createTimers()
         if (FormTablo)
             FormTablo->Label2->show();
     });
-    connect(Controller, &MatchController::clockResumed, this, [this] {
-        setNormalClockColour();
-        if (FormTablo)
+    connect(Controller, &MatchController::clockResumed, this, [this](int how) {
+        if (how != MatchController::KeepColour)
+            setNormalClockColour();
+        if (how == MatchController::NormalColourAndBoardClock && FormTablo)
             FormTablo->Label2->setVisible(Time1->isChecked());
     });
 }

@@ -178,7 +178,7 @@ void MatchController::setWon(int tag)
     // The set won includes the advance of the set number, which stops the countdown timer.
     TimerOut->stop();
     ruled()->setWon(tag, Settings.MaxSet);
-    resumeClock();
+    resumeClock(NormalColour);
 }
 
 void MatchController::reset()
@@ -187,7 +187,7 @@ void MatchController::reset()
     if (!m_origin.isDevice() && m_askReset && !m_askReset())
         return;
     // The reset goes through the advance of the set number, which stops a countdown.
-    resumeClock();
+    resumeClock(KeepColour);
     ruled()->reset();
     m_services.sound->beep();
     emit resetDone();
@@ -204,7 +204,7 @@ void MatchController::confirmProposal()
         // As a set won by hand: a countdown still running ends, the clock comes back.
         TimerOut->stop();
         ruled()->confirmSetEnd();
-        resumeClock();
+        resumeClock(NormalColour);
         if (p.kind == RulesAssistant::Proposal::MatchEnd)
             writeMatchReport();
         return;
@@ -266,13 +266,13 @@ void MatchController::EndCountdown()
         playSound();
         m_session->countdownEnded();
     }
-    resumeClock();
+    resumeClock(NormalColourAndBoardClock);
 }
 
-void MatchController::resumeClock()
+void MatchController::resumeClock(ClockBack how)
 {
     TimerOut->stop();
-    emit clockResumed();
+    emit clockResumed(how);
     TimerTimer();
     Timer->start();
 }

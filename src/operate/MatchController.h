@@ -22,6 +22,16 @@ class MatchController : public QObject, public Commands::Runner
 {
     Q_OBJECT
 public:
+    // What the windows do when the clock comes back: a reset leaves the console's clock colour
+    // as it is, a set end gives it its normal colour, the end of a countdown also shows or
+    // hides the board's clock as the clock option says.
+    enum ClockBack
+    {
+        KeepColour,
+        NormalColour,
+        NormalColourAndBoardClock,
+    };
+
     MatchController(const Services &services, MatchSession *session, QObject *parent = nullptr);
     ~MatchController() override;
 
@@ -86,8 +96,9 @@ public:
 signals:
     // A countdown began: the console's clock turns green, the board shows its clock.
     void countdownStarted();
-    // The clock shows the time of day again after a countdown, a set end or a reset.
-    void clockResumed();
+    // The clock shows the time of day again after a countdown, a set end or a reset; what the
+    // windows change with it differs (see ClockBack).
+    void clockResumed(int how);
     // A device gave a command: the console tells it in passing, without a box.
     void deviceCommandRan(const QString &device, const QString &caption);
     // A command of this PC was refused: the console shows why.
@@ -98,7 +109,7 @@ signals:
 private:
     void bindMatchCommands();
     // The clock back to the time of day; what a set end, the end of a countdown and a reset share.
-    void resumeClock();
+    void resumeClock(ClockBack how);
     QFuture<MatchReport::Written> startMatchReport();
     MatchSession *ruled();
 
