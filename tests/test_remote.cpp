@@ -480,6 +480,8 @@ private slots:
         QVERIFY(r.runner.ran.size() <= RemoteChannel::Limits{}.maxMessagesPerSecond);
         QVERIFY(r.server.remoteErrorCount() >= RemoteChannel::Limits{}.maxErrors);
         QCOMPARE(r.server.remoteCount(), 1);
+        // The same device (this test's one address) has used its allowance: a moment later it may again.
+        r.clock->fetch_add(5000);
         QCOMPARE(r.run(*calm, cmd(QStringLiteral("c1"), QStringLiteral("undo"))).value(QLatin1String("ok")), QJsonValue(true));
     }
 
@@ -549,8 +551,49 @@ private slots:
         QVERIFY(first >= 0);
         QVERIFY2(refusedAfter() >= 60, "the second wrong key waits a step");
         QVERIFY2(refusedAfter() >= 120, "the third waits twice as long");
-        // The right key is never kept waiting.
+        // The right key from that address waits as long: sending it in between makes guessing no faster.
+        QElapsedTimer took;
+        took.start();
         QCOMPARE(r.paired()->of(QStringLiteral("welcome")).size(), 1);
+        QVERIFY2(took.elapsed() >= 240, "the right key after three wrong ones waits the fourth step");
+        // An address that never failed is welcomed at once.
+        Remote clean(limits, true);
+        took.restart();
+        QCOMPARE(clean.paired()->of(QStringLiteral("welcome")).size(), 1);
+        QVERIFY2(took.elapsed() < 240, "a clean address waits no step");
+    }
+
+    // A device gives a burst of commands and then a few a second; the rest are answered with a
+    // reason and do not run. Reconnecting starts no new allowance; waiting does.
+    void deviceOverItsCommandRateIsRefused()
+    {
+        RemoteChannel::Limits limits;
+        limits.commandsPerSecond = 4;
+        limits.commandBurst = 10;
+        Remote r(limits);
+        auto phone = r.paired();
+        const auto point = [&](Client &c, int i) {
+            return r.run(c, cmd(QStringLiteral("p%1").arg(i), QStringLiteral("point"), i % 2 ? QStringLiteral("left") : QStringLiteral("right"), 1));
+        };
+        int i = 0;
+        for (; i < 10; ++i)
+            QCOMPARE(point(*phone, i).value(QLatin1String("ok")), QJsonValue(true));
+        const QJsonObject refused = point(*phone, i++);
+        QCOMPARE(refused.value(QLatin1String("type")).toString(), QStringLiteral("ack"));
+        QCOMPARE(refused.value(QLatin1String("ok")), QJsonValue(false));
+        QCOMPARE(refused.value(QLatin1String("reason")).toString(), QStringLiteral("Zu viele Befehle – bitte kurz warten"));
+        QCOMPARE(r.runner.ran.size(), 10);
+
+        phone.reset();
+        auto again = r.paired();
+        QCOMPARE(point(*again, i++).value(QLatin1String("ok")), QJsonValue(false));
+        // Half a second gives two more; the refused id may be sent again and runs then.
+        r.clock->fetch_add(500);
+        QCOMPARE(point(*again, 10).value(QLatin1String("ok")), QJsonValue(true));
+        QCOMPARE(point(*again, 101).value(QLatin1String("ok")), QJsonValue(true));
+        QCOMPARE(point(*again, 104).value(QLatin1String("ok")), QJsonValue(false));
+        QCOMPARE(r.runner.ran.size(), 12);
+        QCOMPARE(r.server.remoteCount(), 1);
     }
 
     void keyCheck()
