@@ -7,6 +7,8 @@
 #    SIGKILL, the next start finds it;
 #  - absurd window bounds in the settings file: the console comes onto the screen, at most its
 #    size, the program stays small and ends on SIGTERM;
+#  - SIGTERM (and SIGHUP) while a start-up box is open (settings read in part, the resume
+#    question): exit code 0, no crash, the settings file whole;
 #  - a second start in the same folder ends at once, one copy runs, its console in front.
 # Usage: program_lifetime.sh <path of Brantelo>   (starts its own Xvfb through xvfb-run)
 set -euo pipefail
