@@ -239,6 +239,8 @@ for sig in TERM HUP; do
   kill -KILL "$pid"; wait "$pid" 2>/dev/null || true
 done
 rm -f "$settings.partial"
+# The last round's match is not offered to the starts below.
+find "$HOME/.local/share" -name 'Spiel*.journal' -delete
 
 # One copy per folder.
 "$exe" >"$work/out.first" 2>&1 &

@@ -129,7 +129,9 @@ private slots:
         }
         MatchSession third;
         third.setJournalFolder(dir.path());
-        QVERIFY2(third.resume(third.findLastJournal(), &problem), qPrintable(problem));
+        const MatchJournal::Found again = third.findLastJournal();
+        QCOMPARE(again.kind, MatchJournal::Found::Unfinished);
+        QVERIFY2(third.resume(again, &problem), qPrintable(problem));
         QCOMPARE(difference(third.snapshot(), later), QString());
 
         // The undo history came back with it: everything can be taken back.
@@ -311,24 +313,30 @@ private slots:
         writeFile(journalFile(dir), lines.join('\n'));
         QVERIFY(QFileInfo(journalFile(dir)).size() > MatchJournal::kMaxSize);
 
-        MatchSession resumed;
-        resumed.setJournalFolder(dir.path());
-        const MatchJournal::Found found = resumed.findLastJournal();
-        QCOMPARE(found.kind, MatchJournal::Found::Unfinished);
-        QVERIFY(found.cutLineSkipped);
-        QVERIFY(found.entries.first().startsWith(MatchJournal::snapshotMark()));
-        QVERIFY(found.entries.size() > 1 && found.entries.size() <= MatchJournal::kSnapshotEvery + 1);
+        MatchSnapshot later;
         QString problem;
-        QVERIFY2(resumed.resume(found, &problem), qPrintable(problem));
-        QCOMPARE(resumed.skippedEntries(), 0);
-        QCOMPARE(difference(resumed.snapshot(), live), QString());
-        // Going on cuts the cut snapshot off and writes after the last whole line.
-        play(resumed, QStringLiteral("a"));
-        resumed.flushJournal();
+        {
+            MatchSession resumed;
+            resumed.setJournalFolder(dir.path());
+            const MatchJournal::Found found = resumed.findLastJournal();
+            QCOMPARE(found.kind, MatchJournal::Found::Unfinished);
+            QVERIFY(found.cutLineSkipped);
+            QVERIFY(found.entries.first().startsWith(MatchJournal::snapshotMark()));
+            QVERIFY(found.entries.size() > 1 && found.entries.size() <= MatchJournal::kSnapshotEvery + 1);
+            QVERIFY2(resumed.resume(found, &problem), qPrintable(problem));
+            QCOMPARE(resumed.skippedEntries(), 0);
+            QCOMPARE(difference(resumed.snapshot(), live), QString());
+            // Going on cuts the cut snapshot off and writes after the last whole line.
+            play(resumed, QStringLiteral("a"));
+            resumed.flushJournal();
+            later = resumed.snapshot();
+        } // the next session may take the journal once this one has let it go
         MatchSession third;
         third.setJournalFolder(dir.path());
-        QVERIFY2(third.resume(third.findLastJournal(), &problem), qPrintable(problem));
-        QCOMPARE(difference(third.snapshot(), resumed.snapshot()), QString());
+        const MatchJournal::Found again = third.findLastJournal();
+        QCOMPARE(again.kind, MatchJournal::Found::Unfinished);
+        QVERIFY2(third.resume(again, &problem), qPrintable(problem));
+        QCOMPARE(difference(third.snapshot(), later), QString());
     }
 
     void finishedJournalOffersNothing()

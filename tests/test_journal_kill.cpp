@@ -82,28 +82,33 @@ private slots:
 
         QElapsedTimer took;
         took.start();
-        MatchSession resumed;
-        resumed.setJournalFolder(dir.path());
-        const MatchJournal::Found found = resumed.findLastJournal();
-        QCOMPARE(found.kind, MatchJournal::Found::Unfinished);
-        // Read from its last snapshot on: what is read stays small.
-        QVERIFY(found.entries.size() <= MatchJournal::kSnapshotEvery + 1);
+        QByteArray later;
+        QByteArray undone;
         QString problem;
-        QVERIFY2(resumed.resume(found, &problem), qPrintable(problem));
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        qInfo("%lld bytes, %d commands: found and restored in %lld ms", size, kCommands, qint64(took.elapsed()));
-        QCOMPARE(encoded(resumed.snapshot()), live);
+        {
+            MatchSession resumed;
+            resumed.setJournalFolder(dir.path());
+            const MatchJournal::Found found = resumed.findLastJournal();
+            QCOMPARE(found.kind, MatchJournal::Found::Unfinished);
+            // Read from its last snapshot on: what is read stays small.
+            QVERIFY(found.entries.size() <= MatchJournal::kSnapshotEvery + 1);
+            QVERIFY2(resumed.resume(found, &problem), qPrintable(problem));
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            qInfo("%lld bytes, %d commands: found and restored in %lld ms", size, kCommands, qint64(took.elapsed()));
+            QCOMPARE(encoded(resumed.snapshot()), live);
 
-        // The match goes on and comes back again with its steps to take back.
-        play(resumed, QStringLiteral("ab"));
-        const QByteArray later = encoded(resumed.snapshot());
-        QVERIFY(resumed.undo());
-        const QByteArray undone = encoded(resumed.snapshot());
-        QVERIFY(resumed.redo());
-        resumed.flushJournal();
+            // The match goes on and comes back again with its steps to take back.
+            play(resumed, QStringLiteral("ab"));
+            later = encoded(resumed.snapshot());
+            QVERIFY(resumed.undo());
+            undone = encoded(resumed.snapshot());
+            QVERIFY(resumed.redo());
+        } // the next session may take the journal once this one has let it go
         MatchSession third;
         third.setJournalFolder(dir.path());
-        QVERIFY2(third.resume(third.findLastJournal(), &problem), qPrintable(problem));
+        const MatchJournal::Found again = third.findLastJournal();
+        QCOMPARE(again.kind, MatchJournal::Found::Unfinished);
+        QVERIFY2(third.resume(again, &problem), qPrintable(problem));
         QCOMPARE(encoded(third.snapshot()), later);
         QVERIFY(third.undo());
         QCOMPARE(encoded(third.snapshot()), undone);

@@ -2,6 +2,7 @@
 // what it is asked to run (and moves the serve marker as the console does), its clock driven
 // by the test so the double-tap time needs no waiting.
 #include "app/TFormCtrl.h"
+#include "dialogs/TCfgDialog.h"
 #include "feed/FeedHub.h"
 #include "feed/FeedServer.h"
 #include "feed/RemoteIds.h"
@@ -12,6 +13,9 @@
 #include "support/LocalUrl.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -639,6 +643,50 @@ private slots:
     }
 
     // The console itself as the runner: a remote's taps run as its keys do, undo included.
+    // With the remote ticked the server listens on the network whatever the feed's own box
+    // says: the dialog shows that box ticked and greyed, with the reason beside the remote, and
+    // keeps the operator's own choice for when the remote goes off.
+    void settingsShowThatTheRemoteNeedsTheNetwork()
+    {
+        TestServices t;
+        TCfgDialog d(t.services());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const auto lanBoxShown = [&d]() -> QCheckBox * {
+            const QList<QCheckBox *> boxes = d.gbNetwork->findChildren<QCheckBox *>();
+            for (QCheckBox *box : boxes) {
+                if (box->isVisible() && box->text() == QLatin1String("im Netzwerk erreichbar"))
+                    return box;
+            }
+            return nullptr;
+        };
+        for (const bool ownChoice : {false, true}) {
+            d.cbRemoteOn->setChecked(false);
+            d.cbFeedLan->setChecked(ownChoice);
+            QCOMPARE(lanBoxShown(), d.cbFeedLan);
+            QVERIFY(d.cbFeedLan->isEnabled());
+            QVERIFY(!d.LabelLanWhy->isVisible());
+
+            d.cbRemoteOn->setChecked(true);
+            QCheckBox *shown = lanBoxShown();
+            QVERIFY(shown);
+            QVERIFY(shown->isChecked());
+            QVERIFY(!shown->isEnabled());
+            QVERIFY(d.LabelLanWhy->isVisible());
+            QCOMPARE(d.LabelLanWhy->text(), QStringLiteral("(braucht das Netzwerk)"));
+            QVERIFY(d.gbNetwork->rect().contains(d.LabelLanWhy->geometry()));
+            QVERIFY(!d.LabelLanWhy->geometry().intersects(d.cbRemoteOn->geometry()));
+            // As the console fills the dialog: the feed's own value set while the remote is ticked.
+            d.cbFeedLan->setChecked(ownChoice);
+            QCOMPARE(lanBoxShown(), shown);
+            QCOMPARE(d.cbFeedLan->isChecked(), ownChoice);
+
+            d.cbRemoteOn->setChecked(false);
+            QCOMPARE(lanBoxShown(), d.cbFeedLan);
+            QCOMPARE(d.cbFeedLan->isChecked(), ownChoice);
+        }
+    }
+
     void theConsoleRunsTheRemotesCommands()
     {
         ConsoleWindows w;
