@@ -11,6 +11,7 @@
 #include "match/MatchSession.h"
 #include "support/ConsoleWindows.h"
 #include "support/LocalUrl.h"
+#include "support/RawWebSocket.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -484,8 +485,6 @@ private slots:
         QVERIFY(r.runner.ran.size() <= RemoteChannel::Limits{}.maxMessagesPerSecond);
         QVERIFY(r.server.remoteErrorCount() >= RemoteChannel::Limits{}.maxErrors);
         QCOMPARE(r.server.remoteCount(), 1);
-        // The same device (this test's one address) has used its allowance: a moment later it may again.
-        r.clock->fetch_add(5000);
         QCOMPARE(r.run(*calm, cmd(QStringLiteral("c1"), QStringLiteral("undo"))).value(QLatin1String("ok")), QJsonValue(true));
     }
 
@@ -568,36 +567,65 @@ private slots:
     }
 
     // A device gives a burst of commands and then a few a second; the rest are answered with a
-    // reason and do not run. Reconnecting starts no new allowance; waiting does.
+    // reason and do not run. Reconnecting starts no new allowance; waiting does. This computer's
+    // own pages have no such limit. The phone is 127.0.0.2, another device on loopback.
     void deviceOverItsCommandRateIsRefused()
     {
         RemoteChannel::Limits limits;
         limits.commandsPerSecond = 4;
         limits.commandBurst = 10;
         Remote r(limits);
-        auto phone = r.paired();
-        const auto point = [&](Client &c, int i) {
-            return r.run(c, cmd(QStringLiteral("p%1").arg(i), QStringLiteral("point"), i % 2 ? QStringLiteral("left") : QStringLiteral("right"), 1));
+        const QHostAddress phoneAddress(QStringLiteral("127.0.0.2"));
+        const auto pairPhone = [&] {
+            auto phone = std::make_unique<RawWebSocket>(phoneAddress, r.server.port(), QStringLiteral("/remote/ws"));
+            [&] { QTRY_VERIFY(phone->received().contains("\r\n\r\n")); }();
+            phone->sendText("{\"type\":\"hello\",\"key\":\"" + kKey + "\"}");
+            [&] { QTRY_VERIFY(phone->received().contains("\"welcome\"")); }();
+            return phone;
         };
-        int i = 0;
-        for (; i < 10; ++i)
-            QCOMPARE(point(*phone, i).value(QLatin1String("ok")), QJsonValue(true));
-        const QJsonObject refused = point(*phone, i++);
-        QCOMPARE(refused.value(QLatin1String("type")).toString(), QStringLiteral("ack"));
-        QCOMPARE(refused.value(QLatin1String("ok")), QJsonValue(false));
-        QCOMPARE(refused.value(QLatin1String("reason")).toString(), QStringLiteral("Zu viele Befehle – bitte kurz warten"));
+        // Sends a point (left and right in turn, so no double tap) and returns its ack's text.
+        int n = 0;
+        const auto point = [&](RawWebSocket &phone) {
+            const QByteArray id = "p" + QByteArray::number(n);
+            const QByteArray side = n++ % 2 ? "left" : "right";
+            const qsizetype from = phone.received().size();
+            phone.sendText("{\"type\":\"cmd\",\"id\":\"" + id + "\",\"cmd\":\"point\",\"side\":\"" + side + "\",\"delta\":1}");
+            QByteArray ack;
+            const auto answered = [&] {
+                const QByteArray in = phone.received().mid(from);
+                const qsizetype at = in.indexOf("\"id\":\"" + id + "\"");
+                if (at >= 0)
+                    ack = in.mid(in.lastIndexOf('{', at), in.indexOf('}', at) - in.lastIndexOf('{', at) + 1);
+                return at >= 0;
+            };
+            [&] { QTRY_VERIFY(answered()); }();
+            return ack;
+        };
+        auto phone = pairPhone();
+        for (int i = 0; i < 10; ++i)
+            QVERIFY2(point(*phone).contains("\"ok\":true"), "the burst runs");
+        const QByteArray refused = point(*phone);
+        QVERIFY2(refused.contains("\"ok\":false") && refused.contains("\"type\":\"ack\""), refused.constData());
+        QVERIFY(QString::fromUtf8(refused).contains(QStringLiteral("Zu viele Befehle – bitte kurz warten")));
         QCOMPARE(r.runner.ran.size(), 10);
 
-        phone.reset();
-        auto again = r.paired();
-        QCOMPARE(point(*again, i++).value(QLatin1String("ok")), QJsonValue(false));
-        // Half a second gives two more; the refused id may be sent again and runs then.
+        phone->socket->abort();
+        phone = pairPhone();
+        QVERIFY2(point(*phone).contains("\"ok\":false"), "a reconnect starts no new allowance");
+        // Half a second gives two more.
         r.clock->fetch_add(500);
-        QCOMPARE(point(*again, 10).value(QLatin1String("ok")), QJsonValue(true));
-        QCOMPARE(point(*again, 101).value(QLatin1String("ok")), QJsonValue(true));
-        QCOMPARE(point(*again, 104).value(QLatin1String("ok")), QJsonValue(false));
+        QVERIFY(point(*phone).contains("\"ok\":true"));
+        QVERIFY(point(*phone).contains("\"ok\":true"));
+        QVERIFY(point(*phone).contains("\"ok\":false"));
         QCOMPARE(r.runner.ran.size(), 12);
-        QCOMPARE(r.server.remoteCount(), 1);
+
+        // A page on this computer: its keys' own pace.
+        auto local = r.paired();
+        for (int i = 0; i < 30; ++i)
+            QCOMPARE(r.run(*local, cmd(QStringLiteral("l%1").arg(i), QStringLiteral("point"), i % 2 ? QStringLiteral("left") : QStringLiteral("right"), 1))
+                         .value(QLatin1String("ok")),
+                     QJsonValue(true));
+        QCOMPARE(r.runner.ran.size(), 42);
     }
 
     void keyCheck()

@@ -253,7 +253,7 @@ void TCfgDialog::createLeftColumn()
     cbFeedLan->setToolTip(QStringLiteral("Live-Feed auch für andere Rechner im Netzwerk, sonst nur für diesen PC"));
     cbRemoteOn = new QCheckBox(QStringLiteral("Fernbedienung"), gbNetwork);
     cbRemoteOn->setObjectName(QStringLiteral("cbRemoteOn"));
-    cbRemoteOn->setGeometry(10, 66, 105, 17);
+    cbRemoteOn->setGeometry(10, 66, 110, 17);
     cbRemoteOn->setToolTip(QStringLiteral("Handy oder Tablet als Fernbedienung (koppeln mit Umschalt+F4); "
                                           "der Server ist dann im Netzwerk erreichbar"));
     cbFeedLanNeeded = new QCheckBox(cbFeedLan->text(), gbNetwork);
@@ -261,7 +261,7 @@ void TCfgDialog::createLeftColumn()
     cbFeedLanNeeded->setGeometry(cbFeedLan->geometry());
     cbFeedLanNeeded->setChecked(true);
     cbFeedLanNeeded->setEnabled(false);
-    LabelLanWhy = label(QStringLiteral("(braucht das Netzwerk)"), gbNetwork, 120, 67);
+    LabelLanWhy = label(QStringLiteral("(braucht das Netzwerk)"), gbNetwork, 124, 67);
     LabelLanWhy->setObjectName(QStringLiteral("LabelLanWhy"));
     const QString why = QStringLiteral("Solange die Fernbedienung an ist, ist der Server im Netzwerk erreichbar: "
                                        "das Handy erreicht ihn sonst nicht.");

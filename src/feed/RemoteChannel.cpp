@@ -289,6 +289,9 @@ bool RemoteChannel::allowCommand(const QHostAddress &address)
         return std::min(burst, a.tokens + double(t - a.at) * m_limits.commandsPerSecond / 1000.0);
     };
     const QHostAddress device = deviceAddress(address);
+    // A page on this computer is as much the operator's as its keys, which have no rate either.
+    if (device == QHostAddress::LocalHost || device == QHostAddress::LocalHostIPv6)
+        return true;
     auto it = m_allowances.find(device);
     if (it == m_allowances.end()) {
         if (m_allowances.size() >= kMaxDevices)

@@ -25,7 +25,8 @@ class QWebSocket;
 // An address that has sent a wrong key waits before its next hello is looked at, whatever key
 // that one holds; a clean address is never kept waiting. Each device (a paired client's address,
 // which a reconnect keeps) may give a few commands a second with a small burst: a volleyball
-// rally takes seconds, and a flood of commands would only grow the journal.
+// rally takes seconds, and a flood of commands would only grow the journal. This computer's own
+// loopback address has no such limit, as its keys have none.
 class RemoteChannel : public QObject
 {
     Q_OBJECT
