@@ -195,7 +195,7 @@ double quantile(std::vector<double> v, double q)
 void report(const char *name, const Phase &p)
 {
     std::printf("%-7s resident %6lld kB at start, %6lld kB at most (+%lld kB), %6lld kB after; "
-                "10 ms tick gaps p50 %.2f p99 %.2f max %.2f ms; dropped flooders %d; "
+                "10 ms tick gaps p50 %.2f p99 %.2f max %.2f ms; attacker connections ended %d; "
                 "paired remote in %d of %d tries, slowest %lld ms\n",
                 name, p.rssStartKb, p.rssMostKb, p.rssMostKb - p.rssStartKb, p.rssEndKb, quantile(p.gapsMs, 0.5),
                 quantile(p.gapsMs, 0.99), p.gapsMs.empty() ? 0.0 : *std::max_element(p.gapsMs.begin(), p.gapsMs.end()),
