@@ -4,7 +4,9 @@
 // silent connections) and send pings without reading on one of them, reconnecting as they are
 // dropped. A paired remote from a fifth device (127.0.0.9) leaves and comes back every two
 // seconds. Measured: the process's resident memory, the gaps of a 10 ms precise timer on the
-// user-interface thread (the running text's tick), and how long the remote takes to get in.
+// user-interface thread (the running text's tick), how long the remote takes to get in and the
+// server thread's CPU. A third minute has 200 addresses (127.0.1.x) send wrong keys as fast as
+// they are answered, the paired remote still coming back (its address never failed).
 // The attackers run on a thread of their own; the server on its own as in the program.
 //   bench_siege [seconds per phase, default 60]
 #include "feed/FeedHub.h"
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <QTimer>
@@ -40,6 +43,25 @@ qint64 residentKb()
     return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) / 1024 : 0;
 }
 
+// CPU seconds the feed's server thread (named "feed") has used so far.
+double feedThreadCpuSeconds()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "feed")
+            continue;
+        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
+        return fields.size() > 12 ? double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK)) : 0;
+    }
+    return 0;
+}
+
 QHostAddress device(int n)
 {
     return QHostAddress(QStringLiteral("127.0.0.%1").arg(n));
@@ -49,7 +71,9 @@ QHostAddress device(int n)
 class Siege : public QObject
 {
 public:
-    Siege(quint16 port, bool attack) : m_port(port), m_attack(attack) {}
+    enum Kind { Quiet, Hold, Guess };
+    Siege(quint16 port, Kind kind) : m_port(port), m_attack(kind == Hold), m_guess(kind == Guess) {}
+    std::atomic<int> guesses{0};
     std::atomic<int> drops{0};
     std::atomic<int> remoteTries{0};
     std::atomic<int> remoteIn{0};
@@ -68,12 +92,29 @@ public:
         qDeleteAll(children());
         for (auto &mine : m_held)
             mine.clear();
+        m_guessers.clear();
         m_remote.reset();
     }
 
 private:
     void step()
     {
+        if (m_guess) {
+            // Wrong keys from 200 addresses, as fast as the server answers them.
+            std::erase_if(m_guessers, [](const auto &c) { return c->gone(); });
+            while (m_guessers.size() < 200) {
+                const int n = 10 + int(m_next++ % 200);
+                m_guessers.push_back(std::make_unique<RawWebSocket>(QHostAddress(QStringLiteral("127.0.1.%1").arg(n)), m_port, QStringLiteral("/remote/ws")));
+                m_guessers.back()->bytes.reserve(512);
+            }
+            for (auto &g : m_guessers) {
+                if (g->bytes.isEmpty() && g->received().contains("\r\n\r\n")) {
+                    g->sendText("{\"type\":\"hello\",\"key\":\"ffeeddccbbaa99887766554433221100\"}");
+                    g->bytes.append('!');
+                    ++guesses;
+                }
+            }
+        }
         if (m_attack) {
             for (int a = 0; a < 4; ++a) {
                 auto &mine = m_held[a];
@@ -124,6 +165,9 @@ private:
 
     quint16 m_port;
     bool m_attack;
+    bool m_guess;
+    std::vector<std::unique_ptr<RawWebSocket>> m_guessers;
+    quint64 m_next = 0;
     std::vector<std::unique_ptr<RawWebSocket>> m_held[4];
     std::unique_ptr<RawWebSocket> m_remote;
     QElapsedTimer m_remoteClock;
@@ -141,14 +185,17 @@ struct Phase
     int remoteTries = 0;
     int remoteIn = 0;
     qint64 remoteWorstMs = 0;
+    double feedCpuShare = 0; // of one core
+    int guesses = 0;
 };
 
-Phase runPhase(quint16 port, bool attack, int seconds)
+Phase runPhase(quint16 port, Siege::Kind kind, int seconds)
 {
     Phase phase;
     phase.rssStartKb = phase.rssMostKb = residentKb();
+    const double cpuBefore = feedThreadCpuSeconds();
     QThread thread;
-    Siege siege(port, attack);
+    Siege siege(port, kind);
     siege.moveToThread(&thread);
     thread.start();
     QMetaObject::invokeMethod(&siege, [&siege] { siege.run(); });
@@ -168,6 +215,8 @@ Phase runPhase(quint16 port, bool attack, int seconds)
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
     tick.stop();
+    phase.feedCpuShare = (feedThreadCpuSeconds() - cpuBefore) / seconds;
+    phase.guesses = siege.guesses;
     QMetaObject::invokeMethod(&siege, [&siege] { siege.stop(); }, Qt::BlockingQueuedConnection);
     phase.drops = siege.drops;
     phase.remoteTries = siege.remoteTries;
@@ -196,10 +245,10 @@ void report(const char *name, const Phase &p)
 {
     std::printf("%-7s resident %6lld kB at start, %6lld kB at most (+%lld kB), %6lld kB after; "
                 "10 ms tick gaps p50 %.2f p99 %.2f max %.2f ms; attacker connections ended %d; "
-                "paired remote in %d of %d tries, slowest %lld ms\n",
+                "paired remote in %d of %d tries, slowest %lld ms; feed thread %.1f %% of a core; %d wrong keys sent\n",
                 name, p.rssStartKb, p.rssMostKb, p.rssMostKb - p.rssStartKb, p.rssEndKb, quantile(p.gapsMs, 0.5),
                 quantile(p.gapsMs, 0.99), p.gapsMs.empty() ? 0.0 : *std::max_element(p.gapsMs.begin(), p.gapsMs.end()),
-                p.drops, p.remoteIn, p.remoteTries, p.remoteWorstMs);
+                p.drops, p.remoteIn, p.remoteTries, p.remoteWorstMs, p.feedCpuShare * 100, p.guesses);
     std::fflush(stdout);
 }
 
@@ -231,10 +280,12 @@ int main(int argc, char **argv)
     });
     changes.start(1000);
 
-    const Phase quiet = runPhase(server.port(), false, seconds);
+    const Phase quiet = runPhase(server.port(), Siege::Quiet, seconds);
     report("quiet", quiet);
-    const Phase siege = runPhase(server.port(), true, seconds);
+    const Phase siege = runPhase(server.port(), Siege::Hold, seconds);
     report("siege", siege);
+    const Phase guess = runPhase(server.port(), Siege::Guess, seconds);
+    report("guess", guess);
     std::printf("growth under siege: %lld kB at most, %lld kB after; the streaming program's feed %s (%d messages)\n",
                 siege.rssMostKb - siege.rssStartKb, siege.rssEndKb - siege.rssStartKb,
                 obs.state() == QAbstractSocket::ConnectedState ? "stayed connected" : "was dropped", obsMessages);
