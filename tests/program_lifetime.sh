@@ -7,6 +7,8 @@
 #    SIGKILL, the next start finds it;
 #  - absurd window bounds in the settings file: the console comes onto the screen, at most its
 #    size, the program stays small and ends on SIGTERM;
+#  - SIGTERM (and SIGHUP) while a start-up box is open (settings read in part, the resume
+#    question): exit code 0, no crash, the settings file whole;
 #  - a second start in the same folder ends at once, one copy runs, its console in front.
 # Usage: program_lifetime.sh <path of Brantelo>   (starts its own Xvfb through xvfb-run)
 set -euo pipefail
@@ -165,6 +167,80 @@ sys.exit(0 if 0 <= v["L"] and 0 <= v["T"] and v["W"] <= 1920 and v["H"] <= 1080 
 PY
 echo "ok: absurd bounds gave a console of ${WIDTH}x${HEIGHT} at $X,$Y, $rss kB, ended on SIGTERM, stored on the screen"
 rm -f "$settings"
+
+# An end signal while a start-up box is open (neither window shows before it is answered):
+# the program ends at once without a crash, and the settings file is whole.
+box_of() {
+  local pid=$1 ids
+  for _ in $(seq 200); do
+    ids=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true)
+    if [ -n "$ids" ]; then echo "$ids" | head -n1; return 0; fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+settings_whole() {
+  python3 -c 'import json, sys; v = json.load(open(sys.argv[1])); sys.exit(0 if len(v) > 20 and "Speed" in v else 1)' "$settings"
+}
+"$exe" >"$work/out.plain" 2>&1 &
+pid=$!
+console_of "$pid" >/dev/null || fail "no console window (before the boxes)"
+kill -TERM "$pid"
+ended "$pid"
+settings_whole || fail "no whole settings file to start from: $(cat "$settings")"
+
+# A value deleted by hand: the box about settings read in part.
+python3 - "$settings" <<'PY'
+import json, sys
+path = sys.argv[1]
+values = json.load(open(path))
+del values["Speed"]
+json.dump(values, open(path, "w"), indent=4)
+PY
+"$exe" >"$work/out.partial" 2>&1 &
+pid=$!
+box_of "$pid" >/dev/null || fail "no box about the settings read in part"
+sleep 0.5
+kill -TERM "$pid"
+ended "$pid"
+[ "$rc" = 0 ] || { cat "$work/out.partial" >&2; fail "SIGTERM during the box about settings read in part: $rc"; }
+settings_whole || fail "the settings file after SIGTERM in the box: $(cat "$settings")"
+[ -f "$settings.partial" ] || fail "the file read in part was not kept as .partial"
+echo "ok: SIGTERM during the box about settings read in part ended with 0, the settings whole"
+
+# A match killed with SIGKILL: the resume question at the next start.
+journal_lines() { cat "$(find "$HOME/.local/share" -name Spiel.journal 2>/dev/null | head -n1)" 2>/dev/null | wc -l; }
+"$exe" >"$work/out.match" 2>&1 &
+pid=$!
+id=$(console_of "$pid") || fail "no console window (a match to resume)"
+xdotool windowactivate --sync "$id" 2>/dev/null || true
+xdotool key --clearmodifiers 1
+for _ in $(seq 100); do [ "$(journal_lines)" -ge 2 ] && break; sleep 0.1; done
+[ "$(journal_lines)" -ge 2 ] || fail "the point is not in the journal"
+kill -KILL "$pid"; wait "$pid" 2>/dev/null || true
+for sig in TERM HUP; do
+  "$exe" >"$work/out.resume.$sig" 2>&1 &
+  pid=$!
+  box_of "$pid" >/dev/null || fail "no resume question (SIG$sig)"
+  sleep 0.5
+  kill -"$sig" "$pid"
+  ended "$pid"
+  [ "$rc" = 0 ] || { cat "$work/out.resume.$sig" >&2; fail "SIG$sig during the resume question: $rc"; }
+  settings_whole || fail "the settings file after SIG$sig in the resume question: $(cat "$settings")"
+  echo "ok: SIG$sig during the resume question ended with 0, the settings whole"
+  # The question takes its safe answer (No) and keeps the journal aside: a new match for the next round.
+  "$exe" >"$work/out.again.$sig" 2>&1 &
+  pid=$!
+  id=$(console_of "$pid") || fail "no console window (after SIG$sig in the question)"
+  xdotool windowactivate --sync "$id" 2>/dev/null || true
+  xdotool key --clearmodifiers 1
+  for _ in $(seq 100); do [ "$(journal_lines)" -ge 2 ] && break; sleep 0.1; done
+  kill -KILL "$pid"; wait "$pid" 2>/dev/null || true
+done
+rm -f "$settings.partial"
+# The last round's match is not offered to the starts below.
+find "$HOME/.local/share" -name 'Spiel*.journal' -delete
 
 # One copy per folder.
 "$exe" >"$work/out.first" 2>&1 &

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -128,7 +129,9 @@ private slots:
         }
         MatchSession third;
         third.setJournalFolder(dir.path());
-        QVERIFY2(third.resume(third.findLastJournal(), &problem), qPrintable(problem));
+        const MatchJournal::Found again = third.findLastJournal();
+        QCOMPARE(again.kind, MatchJournal::Found::Unfinished);
+        QVERIFY2(third.resume(again, &problem), qPrintable(problem));
         QCOMPARE(difference(third.snapshot(), later), QString());
 
         // The undo history came back with it: everything can be taken back.
@@ -278,6 +281,62 @@ private slots:
         QCOMPARE(found.kind, MatchJournal::Found::Refused);
         QVERIFY(found.problem.contains(QStringLiteral("zu groß")));
         QVERIFY2(timer.elapsed() < 100, "the size alone refuses it");
+    }
+
+    // A journal past the size that is read whole is read from its last whole snapshot entry: a
+    // snapshot whose line was cut by the crash does not count, and what came before the
+    // snapshot is not read at all.
+    void longJournalIsReadFromItsLastWholeSnapshot()
+    {
+        QTemporaryDir dir;
+        MatchSnapshot live;
+        QString script;
+        for (int i = 0; i < 2 * MatchJournal::kSnapshotEvery + 300; ++i)
+            script.append(QStringLiteral("ab-sxuy").at(i % 7));
+        {
+            MatchSession m;
+            m.setJournalFolder(dir.path());
+            m.setTeamNames(QStringLiteral("HEIM"), QStringLiteral("GAST"));
+            play(m, script);
+            live = m.snapshot();
+        }
+        QFile f(journalFile(dir));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = f.readAll().split('\n');
+        f.close();
+        QVERIFY(std::count_if(lines.begin(), lines.end(), [](const QByteArray &l) { return l.startsWith(MatchJournal::snapshotMark()); }) >= 2);
+        // Padding after the header that only a whole read would see, and a cut snapshot at the end.
+        const QByteArray padding = QByteArray("{\"c\":\"fanfare\",\"loud\":\"") + QByteArray(1000, 'x') + "\"}";
+        for (int i = 0; i < 4200; ++i)
+            lines.insert(1, padding);
+        lines.last() = MatchJournal::snapshotMark() + ",\"redo\":[";
+        writeFile(journalFile(dir), lines.join('\n'));
+        QVERIFY(QFileInfo(journalFile(dir)).size() > MatchJournal::kMaxSize);
+
+        MatchSnapshot later;
+        QString problem;
+        {
+            MatchSession resumed;
+            resumed.setJournalFolder(dir.path());
+            const MatchJournal::Found found = resumed.findLastJournal();
+            QCOMPARE(found.kind, MatchJournal::Found::Unfinished);
+            QVERIFY(found.cutLineSkipped);
+            QVERIFY(found.entries.first().startsWith(MatchJournal::snapshotMark()));
+            QVERIFY(found.entries.size() > 1 && found.entries.size() <= MatchJournal::kSnapshotEvery + 1);
+            QVERIFY2(resumed.resume(found, &problem), qPrintable(problem));
+            QCOMPARE(resumed.skippedEntries(), 0);
+            QCOMPARE(difference(resumed.snapshot(), live), QString());
+            // Going on cuts the cut snapshot off and writes after the last whole line.
+            play(resumed, QStringLiteral("a"));
+            resumed.flushJournal();
+            later = resumed.snapshot();
+        } // the next session may take the journal once this one has let it go
+        MatchSession third;
+        third.setJournalFolder(dir.path());
+        const MatchJournal::Found again = third.findLastJournal();
+        QCOMPARE(again.kind, MatchJournal::Found::Unfinished);
+        QVERIFY2(third.resume(again, &problem), qPrintable(problem));
+        QCOMPARE(difference(third.snapshot(), later), QString());
     }
 
     void finishedJournalOffersNothing()

@@ -2,6 +2,7 @@
 // what it is asked to run (and moves the serve marker as the console does), its clock driven
 // by the test so the double-tap time needs no waiting.
 #include "app/TFormCtrl.h"
+#include "dialogs/TCfgDialog.h"
 #include "feed/FeedHub.h"
 #include "feed/FeedServer.h"
 #include "feed/RemoteIds.h"
@@ -10,8 +11,12 @@
 #include "match/MatchSession.h"
 #include "support/ConsoleWindows.h"
 #include "support/LocalUrl.h"
+#include "support/RawWebSocket.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -541,8 +546,78 @@ private slots:
         QVERIFY(first >= 0);
         QVERIFY2(refusedAfter() >= 60, "the second wrong key waits a step");
         QVERIFY2(refusedAfter() >= 120, "the third waits twice as long");
-        // The right key is never kept waiting.
+        // The right key from that address waits as long: sending it in between makes guessing no faster.
+        QElapsedTimer took;
+        took.start();
         QCOMPARE(r.paired()->of(QStringLiteral("welcome")).size(), 1);
+        QVERIFY2(took.elapsed() >= 240, "the right key after three wrong ones waits the fourth step");
+        // An address that never failed is welcomed at once.
+        Remote clean(limits, true);
+        took.restart();
+        QCOMPARE(clean.paired()->of(QStringLiteral("welcome")).size(), 1);
+        QVERIFY2(took.elapsed() < 240, "a clean address waits no step");
+    }
+
+    // A device gives a burst of commands and then a few a second; the rest are answered with a
+    // reason and do not run. Reconnecting starts no new allowance; waiting does. This computer's
+    // own pages have no such limit. The phone is 127.0.0.2, another device on loopback.
+    void deviceOverItsCommandRateIsRefused()
+    {
+        RemoteChannel::Limits limits;
+        limits.commandsPerSecond = 4;
+        limits.commandBurst = 10;
+        Remote r(limits);
+        const QHostAddress phoneAddress(QStringLiteral("127.0.0.2"));
+        const auto pairPhone = [&] {
+            auto phone = std::make_unique<RawWebSocket>(phoneAddress, r.server.port(), QStringLiteral("/remote/ws"));
+            [&] { QTRY_VERIFY(phone->received().contains("\r\n\r\n")); }();
+            phone->sendText("{\"type\":\"hello\",\"key\":\"" + kKey + "\"}");
+            [&] { QTRY_VERIFY(phone->received().contains("\"welcome\"")); }();
+            return phone;
+        };
+        // Sends a point (left and right in turn, so no double tap) and returns its ack's text.
+        int n = 0;
+        const auto point = [&](RawWebSocket &phone) {
+            const QByteArray id = "p" + QByteArray::number(n);
+            const QByteArray side = n++ % 2 ? "left" : "right";
+            const qsizetype from = phone.received().size();
+            phone.sendText("{\"type\":\"cmd\",\"id\":\"" + id + "\",\"cmd\":\"point\",\"side\":\"" + side + "\",\"delta\":1}");
+            QByteArray ack;
+            const auto answered = [&] {
+                const QByteArray in = phone.received().mid(from);
+                const qsizetype at = in.indexOf("\"id\":\"" + id + "\"");
+                if (at >= 0)
+                    ack = in.mid(in.lastIndexOf('{', at), in.indexOf('}', at) - in.lastIndexOf('{', at) + 1);
+                return at >= 0;
+            };
+            [&] { QTRY_VERIFY(answered()); }();
+            return ack;
+        };
+        auto phone = pairPhone();
+        for (int i = 0; i < 10; ++i)
+            QVERIFY2(point(*phone).contains("\"ok\":true"), "the burst runs");
+        const QByteArray refused = point(*phone);
+        QVERIFY2(refused.contains("\"ok\":false") && refused.contains("\"type\":\"ack\""), refused.constData());
+        QVERIFY(QString::fromUtf8(refused).contains(QStringLiteral("Zu viele Befehle – bitte kurz warten")));
+        QCOMPARE(r.runner.ran.size(), 10);
+
+        phone->socket->abort();
+        phone = pairPhone();
+        QVERIFY2(point(*phone).contains("\"ok\":false"), "a reconnect starts no new allowance");
+        // Half a second gives two more.
+        r.clock->fetch_add(500);
+        QVERIFY(point(*phone).contains("\"ok\":true"));
+        QVERIFY(point(*phone).contains("\"ok\":true"));
+        QVERIFY(point(*phone).contains("\"ok\":false"));
+        QCOMPARE(r.runner.ran.size(), 12);
+
+        // A page on this computer: its keys' own pace.
+        auto local = r.paired();
+        for (int i = 0; i < 30; ++i)
+            QCOMPARE(r.run(*local, cmd(QStringLiteral("l%1").arg(i), QStringLiteral("point"), i % 2 ? QStringLiteral("left") : QStringLiteral("right"), 1))
+                         .value(QLatin1String("ok")),
+                     QJsonValue(true));
+        QCOMPARE(r.runner.ran.size(), 42);
     }
 
     void keyCheck()
@@ -588,6 +663,50 @@ private slots:
     }
 
     // The console itself as the runner: a remote's taps run as its keys do, undo included.
+    // With the remote ticked the server listens on the network whatever the feed's own box
+    // says: the dialog shows that box ticked and greyed, with the reason beside the remote, and
+    // keeps the operator's own choice for when the remote goes off.
+    void settingsShowThatTheRemoteNeedsTheNetwork()
+    {
+        TestServices t;
+        TCfgDialog d(t.services());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const auto lanBoxShown = [&d]() -> QCheckBox * {
+            const QList<QCheckBox *> boxes = d.gbNetwork->findChildren<QCheckBox *>();
+            for (QCheckBox *box : boxes) {
+                if (box->isVisible() && box->text() == QLatin1String("im Netzwerk erreichbar"))
+                    return box;
+            }
+            return nullptr;
+        };
+        for (const bool ownChoice : {false, true}) {
+            d.cbRemoteOn->setChecked(false);
+            d.cbFeedLan->setChecked(ownChoice);
+            QCOMPARE(lanBoxShown(), d.cbFeedLan);
+            QVERIFY(d.cbFeedLan->isEnabled());
+            QVERIFY(!d.LabelLanWhy->isVisible());
+
+            d.cbRemoteOn->setChecked(true);
+            QCheckBox *shown = lanBoxShown();
+            QVERIFY(shown);
+            QVERIFY(shown->isChecked());
+            QVERIFY(!shown->isEnabled());
+            QVERIFY(d.LabelLanWhy->isVisible());
+            QCOMPARE(d.LabelLanWhy->text(), QStringLiteral("(braucht das Netzwerk)"));
+            QVERIFY(d.gbNetwork->rect().contains(d.LabelLanWhy->geometry()));
+            QVERIFY(!d.LabelLanWhy->geometry().intersects(d.cbRemoteOn->geometry()));
+            // As the console fills the dialog: the feed's own value set while the remote is ticked.
+            d.cbFeedLan->setChecked(ownChoice);
+            QCOMPARE(lanBoxShown(), shown);
+            QCOMPARE(d.cbFeedLan->isChecked(), ownChoice);
+
+            d.cbRemoteOn->setChecked(false);
+            QCOMPARE(lanBoxShown(), d.cbFeedLan);
+            QCOMPARE(d.cbFeedLan->isChecked(), ownChoice);
+        }
+    }
+
     void theConsoleRunsTheRemotesCommands()
     {
         ConsoleWindows w;

@@ -39,6 +39,18 @@ BranteloApplication::~BranteloApplication()
 
 void BranteloApplication::start()
 {
+    // A start-up box (the resume question, settings read in part) runs a loop of its own, in
+    // which an end signal may arrive: nothing may be destroyed under these steps, so the end
+    // waits until they have returned, and the steps after the box are left out.
+    m_starting = true;
+    startWindows();
+    m_starting = false;
+    if (m_ending)
+        closeWindows();
+}
+
+void BranteloApplication::startWindows()
+{
     m_desk = std::make_unique<MatchDesk>(m_services);
     m_console = new TFormCtrl(m_services, &m_desk->controller);
     // exit(), not quit(): quit() would ask every window to close first, and the scoreboard
@@ -65,6 +77,8 @@ void BranteloApplication::start()
     // The scoreboard's start-up takes its settings, monitor, title and teams from the console.
     m_scoreboard = new TFormTablo();
     m_console->setScoreboard(m_scoreboard);
+    if (m_ending)
+        return;
     m_scoreboard->show();
     // Only for measurements, and only when asked for by the environment.
     PaintTrace::startIfAsked(m_scoreboard->RunLabel, m_console);
@@ -89,6 +103,16 @@ void BranteloApplication::end()
     if (m_ending)
         return;
     m_ending = true;
+    if (m_starting) {
+        // Ends the open box's loop; start() closes the windows once its steps have returned.
+        QCoreApplication::exit(0);
+        return;
+    }
+    closeWindows();
+}
+
+void BranteloApplication::closeWindows()
+{
     // The scoreboard first: it writes its display settings as it goes.
     delete m_scoreboard;
     m_scoreboard = nullptr;

@@ -56,4 +56,8 @@ private:
     TFormInfo *m_info = nullptr;
     TFormTablo *m_scoreboard = nullptr;
     bool m_ending = false;
+    // Inside start(): an end then only closes the open box; the windows go when start() returns.
+    bool m_starting = false;
+    void startWindows();
+    void closeWindows();
 };

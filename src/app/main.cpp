@@ -37,6 +37,18 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
+    // Logout, shutdown or a closed terminal end the program cleanly, with the list saved; from
+    // here on, so that no end signal finds the default handler during the start.
+    EndSignals endSignals;
+    endSignals.install();
+    // Until the windows exist an end signal only closes a box that is open (the hall folder's)
+    // and nothing starts after it.
+    bool endedEarly = false;
+    QObject earlyEnd;
+    QObject::connect(&endSignals, &EndSignals::endRequested, &earlyEnd, [&endedEarly] {
+        endedEarly = true;
+        QCoreApplication::exit(0);
+    });
     // Named after the executable itself, also when started through the lower-case link.
     QCoreApplication::setApplicationName(AppPaths::titleFromExecutable(QCoreApplication::applicationFilePath()));
     app.setWindowIcon(programIcon());
@@ -57,9 +69,6 @@ int main(int argc, char **argv)
     SingleInstance instance(services.paths.startDir(), services.paths.title());
     if (instance.claim() == SingleInstance::Claim::Another)
         return 0;
-    // Logout, shutdown or a closed terminal end the program cleanly, with the list saved.
-    EndSignals endSignals;
-    endSignals.install();
 
     QtPrompts prompts;
     QtSoundPlayer sound(services.paths.startDir());
@@ -89,10 +98,16 @@ int main(int argc, char **argv)
     MatchJournal::adoptSharedJournal(dataFolder, services.paths.startDir());
     services.journalFolder = MatchJournal::folderForHall(dataFolder, services.paths.startDir());
 
+    if (endedEarly)
+        return 0;
+    QObject::disconnect(&endSignals, nullptr, &earlyEnd, nullptr);
+
     int code = 0;
     {
+        // Goes after the application object: a box its end opens is still closed by a signal.
+        QObject endContext;
         BranteloApplication brantelo(services);
-        QObject::connect(&endSignals, &EndSignals::endRequested,
+        QObject::connect(&endSignals, &EndSignals::endRequested, &endContext,
                          [&brantelo](int signalNumber) { brantelo.endUnwatched(EndSignals::signalName(signalNumber)); });
         // An end that no one watches reports beside the settings, where it can be read later.
 #ifdef Q_OS_WIN

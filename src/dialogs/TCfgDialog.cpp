@@ -253,9 +253,22 @@ void TCfgDialog::createLeftColumn()
     cbFeedLan->setToolTip(QStringLiteral("Live-Feed auch für andere Rechner im Netzwerk, sonst nur für diesen PC"));
     cbRemoteOn = new QCheckBox(QStringLiteral("Fernbedienung"), gbNetwork);
     cbRemoteOn->setObjectName(QStringLiteral("cbRemoteOn"));
-    cbRemoteOn->setGeometry(10, 66, 253, 17);
+    cbRemoteOn->setGeometry(10, 66, 110, 17);
     cbRemoteOn->setToolTip(QStringLiteral("Handy oder Tablet als Fernbedienung (koppeln mit Umschalt+F4); "
                                           "der Server ist dann im Netzwerk erreichbar"));
+    cbFeedLanNeeded = new QCheckBox(cbFeedLan->text(), gbNetwork);
+    cbFeedLanNeeded->setObjectName(QStringLiteral("cbFeedLanNeeded"));
+    cbFeedLanNeeded->setGeometry(cbFeedLan->geometry());
+    cbFeedLanNeeded->setChecked(true);
+    cbFeedLanNeeded->setEnabled(false);
+    LabelLanWhy = label(QStringLiteral("(braucht das Netzwerk)"), gbNetwork, 124, 67);
+    LabelLanWhy->setObjectName(QStringLiteral("LabelLanWhy"));
+    const QString why = QStringLiteral("Solange die Fernbedienung an ist, ist der Server im Netzwerk erreichbar: "
+                                       "das Handy erreicht ihn sonst nicht.");
+    LabelLanWhy->setToolTip(why);
+    cbFeedLanNeeded->setToolTip(why);
+    connect(cbRemoteOn, &QCheckBox::toggled, this, &TCfgDialog::showWhereTheServerListens);
+    showWhereTheServerListens();
 
     bDefault = new QPushButton(QStringLiteral("Default"), this);
     bDefault->setObjectName(QStringLiteral("bDefault"));
@@ -267,6 +280,14 @@ void TCfgDialog::createLeftColumn()
     CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setGeometry(190, 400, 83, 27);
+}
+
+void TCfgDialog::showWhereTheServerListens()
+{
+    const bool needed = cbRemoteOn->isChecked();
+    cbFeedLan->setVisible(!needed);
+    cbFeedLanNeeded->setVisible(needed);
+    LabelLanWhy->setVisible(needed);
 }
 
 void TCfgDialog::createColorRow(QGroupBox *&group, ToColorCombo *&combo, QPushButton *&font, const QString &caption,

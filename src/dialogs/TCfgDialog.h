@@ -97,6 +97,11 @@ public:
     TSpinEdit *sePort = nullptr;
     QCheckBox *cbFeedLan = nullptr;
     QCheckBox *cbRemoteOn = nullptr;
+    // While the remote is ticked the server listens on the network whatever cbFeedLan holds:
+    // cbFeedLan (the operator's own choice, kept for when the remote goes off) gives way to
+    // this ticked, greyed box, and the line beside the remote says why.
+    QCheckBox *cbFeedLanNeeded = nullptr;
+    QLabel *LabelLanWhy = nullptr;
     QPushButton *bDefault = nullptr;
     QPushButton *OKBtn = nullptr;
     QPushButton *CancelBtn = nullptr;
@@ -143,6 +148,7 @@ protected:
 private:
     void createLeftColumn();
     void createRightColumn();
+    void showWhereTheServerListens();
     void createColorRow(QGroupBox *&group, ToColorCombo *&combo, QPushButton *&font, const QString &caption,
                         int top, int colorSlot, int fontSlot);
     void connectElements();

@@ -24,6 +24,35 @@ private:
     QTcpSocket *m_socket; // a key only, never used: it is being destroyed
 };
 
+// A connection's socket that counts what is queued for it. Every frame and answer passes
+// through writeData, also the pongs and close frames the WebSocket layer writes on its own; one
+// that would pass the limit is not kept, and the connection ends once the writer has returned.
+class FeedSocket : public QTcpSocket
+{
+public:
+    FeedSocket(FeedConnections *server, qint64 limit) : QTcpSocket(server), m_server(server), m_limit(limit) {}
+
+protected:
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        if (m_over)
+            return length; // going: nothing more is kept for it
+        if (bytesToWrite() + length > m_limit) {
+            m_over = true;
+            if (m_server)
+                m_server->overflowed();
+            QMetaObject::invokeMethod(this, &QAbstractSocket::abort, Qt::QueuedConnection);
+            return length;
+        }
+        return QTcpSocket::writeData(data, length);
+    }
+
+private:
+    QPointer<FeedConnections> m_server;
+    qint64 m_limit;
+    bool m_over = false;
+};
+
 namespace {
 
 // The address a connection's share is counted for; null for this machine's own loopback.
@@ -52,14 +81,14 @@ FeedConnections::FeedConnections(const Limits &limits, std::atomic<int> *count, 
 
 void FeedConnections::incomingConnection(qintptr descriptor)
 {
-    auto *socket = new QTcpSocket(this);
+    auto *socket = new FeedSocket(this, m_limits.maxQueuedBytes);
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
         return;
     }
     const QHostAddress address = shareAddress(socket->peerAddress());
-    if (m_connections.size() >= m_limits.maxClients
-        || (!address.isNull() && m_perAddress.value(address) >= m_limits.maxPerAddress)) {
+    if ((!address.isNull() && m_perAddress.value(address) >= m_limits.maxPerAddress)
+        || (m_connections.size() >= m_limits.maxClients && !makeRoom(address))) {
         refuse(socket);
         return;
     }
@@ -67,7 +96,8 @@ void FeedConnections::incomingConnection(qintptr descriptor)
     socket->setReadBufferSize(m_limits.maxRequestBytes);
     // Each message goes out at once instead of waiting for the previous one's acknowledgement.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    m_connections.insert(socket, Connection{address, 0, m_clock.elapsed(), -1, false});
+    const qint64 now = m_clock.elapsed();
+    m_connections.insert(socket, Connection{address, 0, now, -1, false, false, now});
     if (!address.isNull())
         ++m_perAddress[address];
     counted();
@@ -75,6 +105,53 @@ void FeedConnections::incomingConnection(qintptr descriptor)
     // Connected before the HTTP server's own handler, so the count runs before it reads.
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { received(socket); });
     addPendingConnection(socket);
+}
+
+bool FeedConnections::makeRoom(const QHostAddress &address)
+{
+    // Per address, the connections that may give way and the oldest of them.
+    struct Holder
+    {
+        int count = 0;
+        QTcpSocket *oldest = nullptr;
+        qint64 since = 0;
+    };
+    QHash<QHostAddress, Holder> holders;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
+        if (it->address.isNull() || it->paired)
+            continue;
+        Holder &h = holders[it->address];
+        ++h.count;
+        if (!h.oldest || it->since < h.since) {
+            h.oldest = it.key();
+            h.since = it->since;
+        }
+    }
+    const Holder *most = nullptr;
+    for (const Holder &h : std::as_const(holders)) {
+        if (!most || h.count > most->count || (h.count == most->count && h.since < most->since))
+            most = &h;
+    }
+    // This machine's own pages always have room; another address only against one that holds more.
+    const int own = address.isNull() ? -1 : m_perAddress.value(address);
+    if (!most || most->count <= own)
+        return false;
+    QTcpSocket *victim = most->oldest;
+    forget(victim);
+    ++m_evicted;
+    // Not under the listening socket's handler: the owners of the socket hear of it next.
+    QMetaObject::invokeMethod(victim, &QAbstractSocket::abort, Qt::QueuedConnection);
+    return true;
+}
+
+void FeedConnections::paired(const QHostAddress &peer, quint16 port)
+{
+    for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+        if (it.key()->peerPort() == port && it.key()->peerAddress().isEqual(peer, QHostAddress::TolerantConversion)) {
+            it->paired = true;
+            return;
+        }
+    }
 }
 
 void FeedConnections::refuse(QTcpSocket *socket)

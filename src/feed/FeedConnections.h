@@ -17,7 +17,13 @@ class QTcpSocket;
 // the unread limit (a client pipelining requests and never reading would make the server
 // buffer every answer); and drops HTTP connections that stay silent (half-open or idle
 // keep-alive ones), so they cannot hold the client slots.
-// WebSocket connections count as clients too; the feed server watches their backlog.
+// WebSocket connections count as clients too. Every byte queued for a connection (an answer, a
+// state message, a pong, a close frame) counts against maxQueuedBytes at the moment it is
+// queued: a client that sends pings and never reads is dropped at that line, not later.
+// When every slot is taken, a newcomer takes the place of the oldest connection of the address
+// that holds the most of them, if that address holds more than the newcomer's own: paired
+// remotes and this machine's own pages (the streaming program's) never give way, so a paired
+// phone gets back in however many connections a few other devices hold.
 class FeedConnections : public QTcpServer
 {
     Q_OBJECT
@@ -36,6 +42,9 @@ public:
         // connection. One answer (a logo) may be larger: a client that reads has taken the
         // previous answers before it asks again.
         qint64 maxUnreadBytes = 256 * 1024;
+        // Bytes queued for one connection and not yet taken by the system; past it the
+        // connection is dropped. Above the feed's own backlog check and the largest answer.
+        qint64 maxQueuedBytes = 2 * 1024 * 1024;
     };
 
     // `count` (optional) mirrors the number of open connections for other threads.
@@ -50,6 +59,11 @@ public:
     void answered(QTcpSocket *socket);
     // The socket now carries a WebSocket: the request limit and the idle drop end for it.
     void upgraded(QTcpSocket *socket);
+    // The connection from this peer now carries a paired remote: it never gives way.
+    void paired(const QHostAddress &peer, quint16 port);
+    // Connections dropped to make room for a newcomer, and for queuing too much, since the start.
+    int evictedCount() const { return m_evicted; }
+    int overflowCount() const { return m_overflows; }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -62,8 +76,11 @@ private:
         qint64 lastActivity = 0;
         qint64 requestStart = -1; // when the request now being received began; -1: none
         bool webSocket = false;
+        bool paired = false;
+        qint64 since = 0; // when it was accepted
     };
     friend class FeedConnectionToken;
+    friend class FeedSocket;
 
     void refuse(QTcpSocket *socket);
     void received(QTcpSocket *socket);
@@ -74,6 +91,10 @@ private:
             *m_count = int(m_connections.size());
     }
     void dropSilent();
+    // Frees one slot for a newcomer from `address` (null: this machine); false when no
+    // connection has to give way to it.
+    bool makeRoom(const QHostAddress &address);
+    void overflowed() { ++m_overflows; }
 
     Limits m_limits;
     QHash<QTcpSocket *, Connection> m_connections;
@@ -81,4 +102,6 @@ private:
     std::atomic<int> *m_count;
     QElapsedTimer m_clock;
     QTimer m_sweep;
+    int m_evicted = 0;
+    int m_overflows = 0;
 };

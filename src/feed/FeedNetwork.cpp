@@ -14,6 +14,11 @@ FeedNetwork::FeedNetwork(const FeedConnections::Limits &limits, const RemoteChan
         emit remoteCountChanged(count);
     });
     connect(m_remote, &RemoteChannel::errorCounted, this, [this](int count) { m_remoteErrors = count; });
+    // A paired remote keeps its slot when the server is full.
+    connect(m_remote, &RemoteChannel::clientPaired, this, [this](const QHostAddress &peer, quint16 port) {
+        if (m_connections)
+            m_connections->paired(peer, port);
+    });
 }
 
 FeedNetwork::~FeedNetwork()
@@ -34,6 +39,7 @@ quint16 FeedNetwork::listen(quint16 port, bool lan, const QByteArray &json, QStr
     }
     m_http = new FeedHttpServer(&m_content, connections, this);
     m_http->bind(connections); // the HTTP server owns it from here
+    m_connections = connections;
     m_http->setRemoteOn(m_remote->isOn());
     connect(m_http, &FeedHttpServer::newWebSocketConnection, this, &FeedNetwork::acceptWebSockets);
     return connections->serverPort();

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <atomic>
 
 class FeedHttpServer;
@@ -57,6 +58,7 @@ private:
     FeedConnections::Limits m_limits;
     FeedContent m_content;
     FeedHttpServer *m_http = nullptr;
+    QPointer<FeedConnections> m_connections; // owned by the HTTP server
     std::atomic<int> m_clientCount{0};
     QList<QWebSocket *> m_sockets;
     std::atomic<int> m_webSocketCount{0};

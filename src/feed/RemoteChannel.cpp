@@ -22,6 +22,17 @@ constexpr qint64 kMaxFrameBytes = 16 * 1024;
 // How long a closed client may take to answer the close.
 constexpr int kClosingMs = 2000;
 
+// Devices whose command allowance is kept; past it the full (idle) ones are forgotten.
+constexpr qsizetype kMaxDevices = 1024;
+
+// A device's address: the same over IPv4 and IPv4-in-IPv6.
+QHostAddress deviceAddress(const QHostAddress &address)
+{
+    bool v4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&v4);
+    return v4 ? QHostAddress(ipv4) : address;
+}
+
 // A whole number from JSON, or nothing.
 std::optional<int> wholeNumber(const QJsonValue &value)
 {
@@ -120,7 +131,8 @@ void RemoteChannel::accept(QWebSocket *socket)
 void RemoteChannel::received(QWebSocket *socket, const QString &text)
 {
     auto it = m_clients.find(socket);
-    if (it == m_clients.end() || it->stage == Stage::Refusing)
+    // A waiting hello is looked at after its delay; nothing else is read meanwhile.
+    if (it == m_clients.end() || it->stage == Stage::Refusing || it->stage == Stage::Waiting)
         return;
     Client &client = *it;
 
@@ -163,11 +175,35 @@ void RemoteChannel::received(QWebSocket *socket, const QString &text)
 void RemoteChannel::hello(QWebSocket *socket, Client &client, const QJsonObject &message)
 {
     const QJsonValue key = message.value(QLatin1String("key"));
-    if (!key.isString() || !m_key.matches(key.toString().toLatin1())) {
+    if (!key.isString()) {
         refuse(socket, client);
         return;
     }
+    client.key = key.toString();
+    // An address that failed waits whatever it sends now: guessing gets no faster by sending
+    // the right key in between. Waiting costs a timer, not a look at the key.
+    const qint64 wait = m_key.delayMs(client.address, now());
+    if (wait <= 0) {
+        checkKey(socket, client);
+        return;
+    }
+    client.stage = Stage::Waiting;
+    QTimer::singleShot(wait, socket, [this, socket] {
+        auto it = m_clients.find(socket);
+        if (it != m_clients.end() && it->stage == Stage::Waiting)
+            checkKey(socket, *it);
+    });
+}
+
+void RemoteChannel::checkKey(QWebSocket *socket, Client &client)
+{
+    const QByteArray key = std::exchange(client.key, QString()).toLatin1();
+    if (!m_key.matches(key)) {
+        refuse(socket, client, true);
+        return;
+    }
     client.stage = Stage::Paired;
+    emit clientPaired(socket->peerAddress(), socket->peerPort());
     send(socket, {{QStringLiteral("type"), QStringLiteral("welcome")}});
     sendState(socket);
     countPaired();
@@ -210,7 +246,7 @@ void RemoteChannel::command(QWebSocket *socket, Client &client, const QJsonObjec
     }
 
     const qint64 t = now();
-    if (m_ids.seenOrRemember(id, t)) {
+    if (m_ids.contains(id, t)) {
         send(socket, {{QStringLiteral("type"), QStringLiteral("ack")}, {QStringLiteral("id"), id}, {QStringLiteral("ok"), true},
                       {QStringLiteral("repeat"), true}});
         return;
@@ -221,12 +257,44 @@ void RemoteChannel::command(QWebSocket *socket, Client &client, const QJsonObjec
                       {QStringLiteral("ignored"), QStringLiteral("double")}});
         return;
     }
+    // Not remembered when refused: the page may send it again once the device has waited.
+    if (!allowCommand(client.address)) {
+        send(socket, {{QStringLiteral("type"), QStringLiteral("ack")}, {QStringLiteral("id"), id}, {QStringLiteral("ok"), false},
+                      {QStringLiteral("reason"), QStringLiteral("Zu viele Befehle – bitte kurz warten")}});
+        return;
+    }
+    m_ids.seenOrRemember(id, t);
     client.ran = true;
     client.lastCommand = what;
     client.lastRun = t;
     const quint64 ticket = ++m_nextTicket;
     m_pending.insert(ticket, {socket, id});
     emit request(ticket, m_generation, Commands::Request{cmd, args});
+}
+
+bool RemoteChannel::allowCommand(const QHostAddress &address)
+{
+    const qint64 t = now();
+    const double burst = m_limits.commandBurst;
+    const auto refilled = [&](const Allowance &a) {
+        return std::min(burst, a.tokens + double(t - a.at) * m_limits.commandsPerSecond / 1000.0);
+    };
+    const QHostAddress device = deviceAddress(address);
+    // A page on this computer is as much the operator's as its keys, which have no rate either.
+    if (device == QHostAddress::LocalHost || device == QHostAddress::LocalHostIPv6)
+        return true;
+    auto it = m_allowances.find(device);
+    if (it == m_allowances.end()) {
+        if (m_allowances.size() >= kMaxDevices)
+            m_allowances.removeIf([&](const auto &entry) { return refilled(entry.value()) >= burst; });
+        it = m_allowances.insert(device, Allowance{burst, t});
+    }
+    it->tokens = refilled(*it);
+    it->at = t;
+    if (it->tokens < 1)
+        return false;
+    it->tokens -= 1;
+    return true;
 }
 
 void RemoteChannel::answer(quint64 ticket, bool ok, const QString &reason)
@@ -241,11 +309,11 @@ void RemoteChannel::answer(quint64 ticket, bool ok, const QString &reason)
     send(socket, ack);
 }
 
-void RemoteChannel::refuse(QWebSocket *socket, Client &client)
+void RemoteChannel::refuse(QWebSocket *socket, Client &client, bool waited)
 {
     client.stage = Stage::Refusing;
     const qint64 t = now();
-    const qint64 delay = m_key.delayMs(client.address, t);
+    const qint64 delay = waited ? 0 : m_key.delayMs(client.address, t);
     m_key.failed(client.address, t);
     const auto answer = [this, socket] {
         if (!m_clients.contains(socket))

@@ -22,6 +22,11 @@ class QWebSocket;
 // requests; the console runs them and the answer goes back to the client as the ack.
 // A command id seen before under this key runs no second time, and the same command from the
 // same client within the double-tap time of the last one that ran counts once.
+// An address that has sent a wrong key waits before its next hello is looked at, whatever key
+// that one holds; a clean address is never kept waiting. Each device (a paired client's address,
+// which a reconnect keeps) may give a few commands a second with a small burst: a volleyball
+// rally takes seconds, and a flood of commands would only grow the journal. This computer's own
+// loopback address has no such limit, as its keys have none.
 class RemoteChannel : public QObject
 {
     Q_OBJECT
@@ -34,8 +39,12 @@ public:
         int maxMessagesPerSecond = 50;
         // Refused messages after which a client is closed (a flood or a broken client).
         int maxErrors = 20;
-        // Time a client has to say hello.
-        int helloMs = 10000;
+        // Time a client has to say hello: the page sends it as soon as it is connected, and a
+        // connection that stays silent holds a slot another device may need.
+        int helloMs = 3000;
+        // Commands one device may run: this many a second on average, up to `commandBurst` at once.
+        double commandsPerSecond = 4;
+        int commandBurst = 10;
         int doubleTapMs = 300;
         RemoteKeyCheck::Timing wrongKey;
         RemoteIds::Limits ids;
@@ -72,11 +81,14 @@ signals:
     void request(quint64 ticket, quint64 generation, const Commands::Request &request);
     void pairedCountChanged(int count);
     void errorCounted(int count);
+    // This client (its peer address and port) is now paired.
+    void clientPaired(const QHostAddress &peer, quint16 port);
 
 private:
     enum class Stage
     {
         Hello,
+        Waiting, // the hello came from an address that failed: looked at after the delay
         Refusing,
         Paired,
     };
@@ -90,6 +102,13 @@ private:
         QString lastCommand;
         qint64 lastRun = 0;
         bool ran = false;
+        QString key; // the key of a waiting hello
+    };
+    // A device's command allowance: `tokens` as of `at`.
+    struct Allowance
+    {
+        double tokens = 0;
+        qint64 at = 0;
     };
     struct Pending
     {
@@ -100,8 +119,12 @@ private:
     qint64 now() const;
     void received(QWebSocket *socket, const QString &text);
     void hello(QWebSocket *socket, Client &client, const QJsonObject &message);
+    void checkKey(QWebSocket *socket, Client &client);
+    // True when the device at this address may run one more command now (and takes it).
+    bool allowCommand(const QHostAddress &address);
     void command(QWebSocket *socket, Client &client, const QJsonObject &message);
-    void refuse(QWebSocket *socket, Client &client);
+    // Refuses the client: at once when it has waited already, else after its address's delay.
+    void refuse(QWebSocket *socket, Client &client, bool waited = false);
     void error(QWebSocket *socket, Client &client, const QString &reason, const QString &id = {});
     void send(QWebSocket *socket, const QJsonObject &message);
     void sendState(QWebSocket *socket);
@@ -119,6 +142,7 @@ private:
     quint64 m_generation = 0;
     QHash<QWebSocket *, Client> m_clients;
     QHash<quint64, Pending> m_pending;
+    QHash<QHostAddress, Allowance> m_allowances;
     // Closed by the server and waiting for the client's close.
     QSet<QWebSocket *> m_closing;
     quint64 m_nextTicket = 0;

@@ -1,6 +1,12 @@
 #include "feed/RemoteIds.h"
 
-bool RemoteIds::seenOrRemember(const QString &id, qint64 nowMs)
+bool RemoteIds::contains(const QString &id, qint64 nowMs)
+{
+    forgetOld(nowMs);
+    return m_ids.contains(id);
+}
+
+void RemoteIds::forgetOld(qint64 nowMs)
 {
     while (!m_order.isEmpty()
            && (m_order.size() > m_limits.most || (m_order.size() > m_limits.keep && nowMs - m_order.head().at >= m_limits.recentMs))) {
@@ -9,6 +15,11 @@ bool RemoteIds::seenOrRemember(const QString &id, qint64 nowMs)
         if (m_ids.value(old.id) == old.at)
             m_ids.remove(old.id);
     }
+}
+
+bool RemoteIds::seenOrRemember(const QString &id, qint64 nowMs)
+{
+    forgetOld(nowMs);
     if (m_ids.contains(id))
         return true;
     m_ids.insert(id, nowMs);

@@ -22,6 +22,8 @@ public:
 
     // True when the id was seen; otherwise it is remembered from now on.
     bool seenOrRemember(const QString &id, qint64 nowMs);
+    // True when the id was seen (and is still kept); remembers nothing.
+    bool contains(const QString &id, qint64 nowMs);
     void clear();
     qsizetype size() const { return m_order.size(); }
 
@@ -31,6 +33,8 @@ private:
         QString id;
         qint64 at;
     };
+
+    void forgetOld(qint64 nowMs);
 
     Limits m_limits;
     QHash<QString, qint64> m_ids;

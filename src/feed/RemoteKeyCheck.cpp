@@ -32,19 +32,28 @@ QHostAddress RemoteKeyCheck::plain(const QHostAddress &address)
     return v4 ? QHostAddress(ipv4) : address;
 }
 
-void RemoteKeyCheck::forgetOld(qint64 nowMs)
+void RemoteKeyCheck::forgetOld(qint64 nowMs, const QHostAddress &address)
 {
-    for (auto it = m_failures.begin(); it != m_failures.end();) {
-        QList<qint64> &times = it.value();
+    const auto old = [&](QList<qint64> &times) {
         times.erase(times.begin(), std::find_if(times.begin(), times.end(), [&](qint64 t) { return nowMs - t < m_timing.windowMs; }));
-        it = times.isEmpty() ? m_failures.erase(it) : std::next(it);
-    }
+        return times.isEmpty();
+    };
+    // The address asked about now; every address at most once a second, so a flood of hellos
+    // from many addresses costs a look at one list each.
+    if (const auto it = m_failures.find(address); it != m_failures.end() && old(it.value()))
+        m_failures.erase(it);
+    if (m_lastSweep >= 0 && nowMs - m_lastSweep < 1000 && nowMs >= m_lastSweep)
+        return;
+    m_lastSweep = nowMs;
+    for (auto it = m_failures.begin(); it != m_failures.end();)
+        it = old(it.value()) ? m_failures.erase(it) : std::next(it);
 }
 
 qint64 RemoteKeyCheck::delayMs(const QHostAddress &from, qint64 nowMs)
 {
-    forgetOld(nowMs);
-    const qsizetype recent = m_failures.value(plain(from)).size();
+    const QHostAddress address = plain(from);
+    forgetOld(nowMs, address);
+    const qsizetype recent = m_failures.value(address).size();
     if (recent == 0)
         return 0;
     qint64 delay = m_timing.stepMs;
@@ -55,8 +64,8 @@ qint64 RemoteKeyCheck::delayMs(const QHostAddress &from, qint64 nowMs)
 
 void RemoteKeyCheck::failed(const QHostAddress &from, qint64 nowMs)
 {
-    forgetOld(nowMs);
     const QHostAddress address = plain(from);
+    forgetOld(nowMs, address);
     if (!m_failures.contains(address) && m_failures.size() >= kMaxAddresses)
         m_failures.erase(m_failures.begin());
     QList<qint64> &times = m_failures[address];

@@ -37,10 +37,11 @@ public:
 
 private:
     static QHostAddress plain(const QHostAddress &address);
-    void forgetOld(qint64 nowMs);
+    void forgetOld(qint64 nowMs, const QHostAddress &address);
 
     Timing m_timing;
     QByteArray m_key;
     // Per address, the times of its recent failures (oldest first).
     QHash<QHostAddress, QList<qint64>> m_failures;
+    qint64 m_lastSweep = -1; // when every address's old failures were last let go
 };

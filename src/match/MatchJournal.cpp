@@ -168,28 +168,44 @@ MatchJournal::Found MatchJournal::read() const
         found.problem = problem;
         return found;
     };
-    if (file.size() > kMaxSize)
-        return refuse(QStringLiteral("die Datei ist mit %1 Bytes viel zu groß").arg(file.size()));
     if (!file.open(QIODevice::ReadOnly))
         return refuse(QStringLiteral("die Datei kann nicht gelesen werden (%1)").arg(file.errorString()));
+    // A long journal: its header, then from its last snapshot entry on.
+    QByteArray headerLine;
+    qint64 start = 0;
+    if (file.size() > kMaxSize) {
+        headerLine = file.readLine(64 * 1024);
+        start = headerLine.endsWith('\n') ? lastSnapshot(file) : -1;
+        if (start < 0)
+            return refuse(QStringLiteral("die Datei ist mit %1 Bytes viel zu groß").arg(file.size()));
+        headerLine.chop(1);
+        if (!file.seek(start))
+            return refuse(QStringLiteral("die Datei kann nicht gelesen werden (%1)").arg(file.errorString()));
+    }
     const QByteArray bytes = file.readAll();
 
     QList<QByteArray> lines = bytes.split('\n');
     // What follows the last line end was being written when the program stopped.
     const QByteArray tail = lines.takeLast();
     found.cutLineSkipped = !tail.isEmpty();
-    found.usableLength = bytes.size() - tail.size();
-    if (lines.isEmpty())
-        return found.cutLineSkipped ? refuse(QStringLiteral("die Datei enthält keine ganze Zeile")) : found;
+    found.usableLength = start + bytes.size() - tail.size();
+    if (start == 0) {
+        if (lines.isEmpty())
+            return found.cutLineSkipped ? refuse(QStringLiteral("die Datei enthält keine ganze Zeile")) : found;
+        headerLine = lines.takeFirst();
+        found.entriesStart = headerLine.size() + 1;
+    } else {
+        found.entriesStart = start;
+    }
 
     bool ok = false;
-    const QJsonObject header = parseObject(lines.first(), &ok);
+    const QJsonObject header = parseObject(headerLine, &ok);
     if (!ok || header.value(QLatin1String("journal")).toString() != QLatin1String(kMagic))
         return refuse(QStringLiteral("die Datei ist kein Spielprotokoll"));
     const int version = header.value(QLatin1String("v")).toInt(-1);
     if (version != kVersion)
         return refuse(QStringLiteral("das Protokoll stammt von einer anderen Programmversion (%1)").arg(version));
-    found.header = lines.takeFirst();
+    found.header = headerLine;
 
     for (int i = 0; i < lines.size(); ++i) {
         parseObject(lines.at(i), &ok);
@@ -202,12 +218,42 @@ MatchJournal::Found MatchJournal::read() const
             lines.removeLast();
             break;
         }
-        return refuse(QStringLiteral("Zeile %1 ist beschädigt").arg(i + 2));
+        if (start == 0)
+            return refuse(QStringLiteral("Zeile %1 ist beschädigt").arg(i + 2));
+        return refuse(QStringLiteral("eine Zeile nach Byte %1 ist beschädigt").arg(start));
     }
     found.entries = lines;
     const bool finished = !lines.isEmpty() && lines.last() == endEntry();
     found.kind = finished ? Found::Finished : Found::Unfinished;
     return found;
+}
+
+qint64 MatchJournal::lastSnapshot(QFile &file)
+{
+    const QByteArray mark = '\n' + snapshotMark();
+    const qint64 size = file.size();
+    const qint64 lowest = qMax<qint64>(0, size - kMaxSize);
+    constexpr qint64 kChunk = 256 * 1024;
+    qint64 end = size;
+    while (end > lowest) {
+        const qint64 from = qMax(lowest, end - kChunk);
+        // Overlapping the chunk after it by a mark's length, so no mark is split.
+        if (!file.seek(from))
+            return -1;
+        QByteArray part = file.read(qMin(size, end + mark.size() - 1) - from);
+        for (qsizetype at = part.lastIndexOf(mark); at >= 0; at = at > 0 ? part.lastIndexOf(mark, at - 1) : -1) {
+            // A snapshot whose line was being written when the program stopped does not count.
+            const qint64 line = from + at + 1;
+            if (part.indexOf('\n', at + 1) >= 0)
+                return line;
+            if (!file.seek(line))
+                return -1;
+            if (file.read(size - line).contains('\n'))
+                return line;
+        }
+        end = from;
+    }
+    return -1;
 }
 
 QString MatchJournal::asideName() const

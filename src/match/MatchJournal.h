@@ -21,9 +21,14 @@ class MatchJournal
 {
 public:
     static constexpr int kVersion = 1;
-    // A match writes a few hundred short lines; anything far larger is no journal of ours and
-    // is not read, so a huge file cannot delay the start.
+    // A match writes a few hundred short lines. A longer journal (a long day, many devices) is
+    // read from its last snapshot entry on, which the session writes at least every
+    // kSnapshotEvery entries: what is read stays small whatever the file's length. A file
+    // without a snapshot entry within this many bytes of its end is no journal of ours.
     static constexpr qint64 kMaxSize = 4 * 1024 * 1024;
+    static constexpr int kSnapshotEvery = 1000;
+    // The first bytes of a snapshot entry's line (its keys are written in order, "c" first).
+    static QByteArray snapshotMark() { return QByteArrayLiteral("{\"c\":\"snapshot\""); }
     // Journals kept aside under dated names; older ones are removed.
     static constexpr int kKeptAside = 20;
 
@@ -62,6 +67,7 @@ public:
         QList<QByteArray> entries; // the entries after the header, a cut last line left out
         bool cutLineSkipped = false;
         qint64 usableLength = 0;  // bytes up to the end of the last whole line
+        qint64 entriesStart = 0;  // where `entries` begin in the file: after the header, or at a snapshot
         QString problem;          // why it was refused
     };
     // What the journal file holds: nothing, a finished match, an unfinished one, or something
@@ -92,6 +98,9 @@ private:
     bool open(QIODevice::OpenMode mode, QString *error);
     bool fail(const QString &what, QString *error);
     void pruneKeptAside() const;
+    // Where the last whole snapshot entry's line begins, looking no further back than kMaxSize
+    // from the end; -1 when there is none.
+    static qint64 lastSnapshot(QFile &file);
     QString asideName() const;
 
     QString m_folder;

@@ -17,6 +17,8 @@ namespace {
 constexpr int kMaxPoints = std::numeric_limits<int>::max();
 constexpr int kMaxSetNumber = std::numeric_limits<int>::max();
 const char kMagic[] = "Brantelo match journal";
+// The steps to take back (and to redo) a snapshot entry keeps; the session keeps no more past it.
+constexpr qsizetype kSnapshotSteps = 100;
 
 QJsonArray pair(int a, int b) { return QJsonArray{a, b}; }
 QJsonArray pair(bool a, bool b) { return QJsonArray{a, b}; }
@@ -388,6 +390,7 @@ void MatchSession::openJournal()
     }
     // The header holds the match as it was before its first command: fresh, with these names.
     m_journalStarted = true;
+    m_sinceSnapshot = 0;
     m_writer->start(header());
 }
 
@@ -403,6 +406,32 @@ void MatchSession::record(const Command &command)
     m_log.append(line);
     if (!m_journalStarted || m_journalFailed || m_finished)
         return;
+    m_writer->append(line);
+    if (++m_sinceSnapshot >= MatchJournal::kSnapshotEvery)
+        recordSnapshot();
+}
+
+void MatchSession::recordSnapshot()
+{
+    m_sinceSnapshot = 0;
+    // A replay from here has these steps to take back and no more: the live match neither.
+    if (m_undo.size() > kSnapshotSteps)
+        m_undo.remove(0, m_undo.size() - kSnapshotSteps);
+    if (m_redo.size() > kSnapshotSteps)
+        m_redo.remove(0, m_redo.size() - kSnapshotSteps);
+    const auto steps = [](const QList<MatchSnapshot> &list) {
+        QJsonArray a;
+        for (const MatchSnapshot &s : list)
+            a.append(encode(s));
+        return a;
+    };
+    const QJsonObject entry{{QStringLiteral("c"), QStringLiteral("snapshot")},
+                            {QStringLiteral("s"), encode(m_s)},
+                            {QStringLiteral("undo"), steps(m_undo)},
+                            {QStringLiteral("redo"), steps(m_redo)}};
+    const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact);
+    Q_ASSERT(line.startsWith(MatchJournal::snapshotMark()));
+    m_log.append(line);
     m_writer->append(line);
 }
 
@@ -438,7 +467,7 @@ bool MatchSession::resume(const MatchJournal::Found &found, QString *problem)
         // The whole journal stays to be looked at; this one goes on after the last good entry.
         m_writer->drain();
         m_journal->keepCopyAside();
-        length = found.header.size() + 1;
+        length = found.entriesStart > 0 ? found.entriesStart : found.header.size() + 1;
         for (int i = 0; i < m_replayed; ++i)
             length += found.entries.at(i).size() + 1;
     } else if (problem) {
@@ -446,6 +475,9 @@ bool MatchSession::resume(const MatchJournal::Found &found, QString *problem)
     }
     m_logHeader = found.header;
     m_log = found.entries.mid(0, m_replayed);
+    m_sinceSnapshot = 0;
+    for (qsizetype i = m_log.size() - 1; i >= 0 && !m_log.at(i).startsWith(MatchJournal::snapshotMark()); --i)
+        ++m_sinceSnapshot;
     m_journalStarted = true;
     m_writer->resume(length);
     emit changed(m_s);
@@ -499,6 +531,34 @@ bool MatchSession::replay(const QByteArray &headerLine, const QList<QByteArray> 
         const QJsonObject entry = QJsonDocument::fromJson(entries.at(i)).object();
         const Command c = Command::fromJson(entry);
         if (c.name == QLatin1String("end")) {
+            m_replayed = int(i) + 1;
+            continue;
+        }
+        if (c.name == QLatin1String("snapshot")) {
+            // The match and its steps as they stood; the first entry of a long journal's tail.
+            MatchSnapshot recorded;
+            QList<MatchSnapshot> steps[2];
+            QString why;
+            bool ok = decode(entry.value(QLatin1String("s")).toObject(), &recorded, &why);
+            const char *keys[2] = {"undo", "redo"};
+            for (int k = 0; k < 2 && ok; ++k) {
+                const QJsonArray list = entry.value(QLatin1String(keys[k])).toArray();
+                for (qsizetype j = 0; j < list.size() && ok; ++j) {
+                    MatchSnapshot step;
+                    ok = decode(list.at(j).toObject(), &step, &why);
+                    steps[k].append(step);
+                }
+            }
+            if (!ok)
+                return refuse(i, QStringLiteral("Zeile %1: %2").arg(line).arg(why));
+            recorded.clockText = m_s.clockText;
+            if (i > 0
+                && (!recorded.sameMatchAs(m_s) || recorded.state.TimeoutActive != m_s.state.TimeoutActive
+                    || recorded.state.TimeoutStartTick != m_s.state.TimeoutStartTick))
+                return refuse(i, QStringLiteral("Zeile %1 passt nicht zu den Befehlen davor").arg(line));
+            m_s = recorded;
+            m_undo = steps[0];
+            m_redo = steps[1];
             m_replayed = int(i) + 1;
             continue;
         }

@@ -118,6 +118,8 @@ private:
     int execute(const Command &command);
     void openJournal();
     void record(const Command &command);
+    // A snapshot entry that later replays start from (see MatchJournal::kSnapshotEvery).
+    void recordSnapshot();
     void journalBroken(const QString &error);
     void restore(const MatchSnapshot &from);
     QByteArray header() const;
@@ -136,4 +138,5 @@ private:
     bool m_finished = false;
     int m_skipped = 0;
     int m_replayed = 0;
+    int m_sinceSnapshot = 0; // entries written since the last snapshot entry
 };
