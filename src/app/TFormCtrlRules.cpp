@@ -139,6 +139,11 @@ void TFormCtrl::confirmProposal()
     case RulesAssistant::Proposal::SideChange:
         matchSession()->sideChange();
         return;
+    case RulesAssistant::Proposal::Toss:
+        // Enter alone takes the marked team (left if none) and no change of sides; the
+        // controller's choice replaces this.
+        matchSession()->toss(Session->snapshot().state.ServeSide == 2 ? 2 : 1, false);
+        return;
     }
 }
 

@@ -59,6 +59,15 @@ QList<Spec> makeTable()
          {{QStringLiteral("mRulesConfirm"), QStringLiteral("Return")}}, false, false},
         {QStringLiteral("dismiss"), none, QStringLiteral("Vorschlag übergehen"),
          {{QStringLiteral("mRulesDismiss"), QStringLiteral("Esc")}}, false, false},
+        // The new toss before the deciding set: the side (as it stands now) that serves first, and
+        // delta 1 when the teams change sides, 0 when they stay. No key: the confirmation's
+        // choice gives it.
+        {QStringLiteral("toss"), {Side::Left, 0}, QStringLiteral("Auslosung: links schlägt auf"), {}, false, false},
+        {QStringLiteral("toss"), {Side::Right, 0}, QStringLiteral("Auslosung: rechts schlägt auf"), {}, false, false},
+        {QStringLiteral("toss"), {Side::Left, 1}, QStringLiteral("Auslosung: links schlägt auf, Seitenwechsel"), {},
+         false, false},
+        {QStringLiteral("toss"), {Side::Right, 1}, QStringLiteral("Auslosung: rechts schlägt auf, Seitenwechsel"), {},
+         false, false},
         {QStringLiteral("report"), none, QStringLiteral("Spielbericht"),
          {{QStringLiteral("mReport"), QStringLiteral("Ctrl+B")}}, false, false},
     };
