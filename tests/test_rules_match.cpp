@@ -250,12 +250,14 @@ private slots:
         match.play(QStringLiteral("Z"));
         QVERIFY(!match.m.matchOver());
         QCOMPARE(match.m.snapshot().proposal.kind, Proposal::MatchEnd);
-        match.play(QStringLiteral("-L"));
-        QCOMPARE(match.notices.size(), 23);
-        // Redo brings the close back; a reset starts a new match that takes points.
-        match.play(QStringLiteral("Y Y"));
+        // Redo brings the close back.
+        match.play(QStringLiteral("Y"));
         QVERIFY(match.m.matchOver());
-        match.play(QStringLiteral("X L"));
+        match.play(QStringLiteral("Z -L"));
+        QCOMPARE(match.notices.size(), 23);
+        QCOMPARE(match.m.snapshot().proposal.kind, Proposal::None);
+        // A reset starts a new match that takes points.
+        match.play(QStringLiteral("L W X L"));
         QCOMPARE(match.state().Score1, 1);
         QCOMPARE(match.state().Sets1, 0);
         QCOMPARE(match.notices.size(), 23);
@@ -310,10 +312,12 @@ private slots:
     {
         QTest::addColumn<QString>("rules");
         QTest::addColumn<QString>("script"); // the right team to a won set
-        QTest::newRow("Halle: side change next") << "Halle" << "S R25";
-        QTest::newRow("Halle, 3 Sätze, toss next") << "Halle, 3 Sätze" << "L25 W S R25";
-        QTest::newRow("Beach") << "Beach" << "S R21";
-        QTest::newRow("Beach, toss next") << "Beach" << "R21 W S L3 R21";
+        QTest::addColumn<QString>("bar");    // proposed next
+        QTest::newRow("Halle: side change next") << "Halle" << "S R25" << "Seitenwechsel";
+        QTest::newRow("Halle, 3 Sätze, toss next") << "Halle, 3 Sätze" << "L25 W S R25" << "Auslosung";
+        QTest::newRow("Beach") << "Beach" << "S R21" << "";
+        QTest::newRow("Beach, toss next") << "Beach" << "L21 W S L3 R21" << "Auslosung";
+        QTest::newRow("Halle: the match end") << "Halle" << "R25 W R25 W R24 L3 R" << "";
     }
     void winnersKeyEqualsEnter()
     {
@@ -325,7 +329,7 @@ private slots:
         byKey.play(script + " F12");
         QVERIFY(byKey.m.snapshot().sameMatchAs(byEnter.m.snapshot()));
         QCOMPARE(byKey.m.snapshot().proposal, byEnter.m.snapshot().proposal);
-        QVERIFY(byKey.m.snapshot().proposal.kind != Proposal::None);
+        QTEST(byKey.bar(), "bar");
         const auto command = [](const QByteArray &entry) { return QJsonDocument::fromJson(entry).object().value("c"); };
         QCOMPARE(command(byKey.m.logEntries().constLast()), command(byEnter.m.logEntries().constLast()));
         QVERIFY(byKey.notices.isEmpty());
@@ -349,7 +353,6 @@ private slots:
         QTest::newRow("nobody marked: the serve stays") << "Halle" << "R L25 W" << "HEIM";
         QTest::newRow("Beach") << "Beach" << "S S R21 W" << "HEIM";
         QTest::newRow("Halle, 3 Sätze") << "Halle, 3 Sätze" << "S L25 W" << "GAST";
-        QTest::newRow("the toss's choice serves first") << "Beach" << "L21 W R21 W toss:R1 L21 X" << "";
         QTest::newRow("aus: the serve stays") << "aus" << "S L25 F11" << "HEIM";
     }
     void nextSetServer()
@@ -383,7 +386,9 @@ private slots:
         // A timeout or the serve key leaves it; Esc puts it away; undo and redo bring it back.
         match.play(QStringLiteral("TL"));
         QCOMPARE(match.bar(), QStringLiteral("Auslosung"));
-        match.play(QStringLiteral("E Z Y"));
+        match.play(QStringLiteral("E"));
+        QCOMPARE(match.bar(), QString());
+        match.play(QStringLiteral("Z"));
         QCOMPARE(match.bar(), QStringLiteral("Auslosung"));
         const MatchSnapshot before = match.m.snapshot();
 
@@ -400,12 +405,15 @@ private slots:
         QCOMPARE(match.m.snapshot().name1, QStringLiteral("HEIM"));
         QCOMPARE(match.server(), QStringLiteral("HEIM"));
         QVERIFY(match.notices.isEmpty());
+        // The toss's choice is the set's first server, whoever wins the first rally.
+        match.play(QStringLiteral("R"));
+        QCOMPARE(match.m.snapshot().firstServer(), 1);
 
         // Once the deciding set has begun there is no toss; nor in an earlier set.
         match.play(QStringLiteral("R toss:L0"));
         QCOMPARE(match.notices, QStringList{kNoToss});
         Match early(rules);
-        early.play(QStringLiteral("L25 W toss:L0"));
+        early.play(rules == QLatin1String("Beach") ? QStringLiteral("L21 W toss:L0") : QStringLiteral("L25 W toss:L0"));
         QCOMPARE(early.bar(), rules == QLatin1String("Beach") ? QString() : QStringLiteral("Seitenwechsel"));
         QCOMPARE(early.notices, QStringList{kNoToss});
     }
@@ -419,7 +427,7 @@ private slots:
         QTest::addColumn<QString>("before"); // GAST serving, the next HEIM point reaches a mark
         QTest::addColumn<QString>("back");   // the way the point is taken back
         QTest::addColumn<int>("starts");     // countdowns the point starts
-        QTest::addColumn<bool>("serveRestored");
+        QTest::addColumn<bool>("restored"); // the serve and the marks as before the point
         QTest::newRow("Halle 16:10, minus key") << "Halle" << "L15 R10" << "-L" << 1 << true;
         QTest::newRow("Halle 16:10, Ctrl+Z") << "Halle" << "L15 R10" << "Z" << 1 << true;
         QTest::newRow("Halle 8:3, minus key") << "Halle" << "L7 R3" << "-L" << 1 << true;
@@ -433,7 +441,7 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, back);
         QFETCH(int, starts);
-        QFETCH(bool, serveRestored);
+        QFETCH(bool, restored);
         Match match(rules);
         match.play(before + " ce");
         if (match.state().ServeSide == 0)
@@ -442,11 +450,12 @@ private slots:
         match.play(QStringLiteral("L"));
         QCOMPARE(match.lastStarts, starts);
         match.play(back);
-        QCOMPARE(match.state().ServeSide == stood.ServeSide, serveRestored);
-        if (!rules.on())
+        QCOMPARE(match.state().ServeSide, stood.ServeSide);
+        QCOMPARE(match.state().TechTimeout16Done == stood.TechTimeout16Done
+                     && match.state().TechTimeout8Done == stood.TechTimeout8Done,
+                 restored);
+        if (!restored)
             return;
-        QCOMPARE(match.state().TechTimeout8Done, stood.TechTimeout8Done);
-        QCOMPARE(match.state().TechTimeout16Done, stood.TechTimeout16Done);
         QCOMPARE(match.server(), QStringLiteral("GAST"));
         // Entered again while the first countdown runs: none; after it ended, the real one.
         match.play(QStringLiteral("L"));
@@ -522,7 +531,7 @@ private slots:
         match.play(script);
         QTEST(match.bar(), "bar");
         match.play(QStringLiteral("Z"));
-        QVERIFY(match.bar().startsWith(QLatin1String("Satz für")) || match.bar().startsWith(QLatin1String("Spiel beendet")));
+        QVERIFY(match.bar().startsWith(QStringLiteral("Satz für")) || match.bar().startsWith(QStringLiteral("Spiel beendet")));
         match.play(QStringLiteral("Y"));
         QTEST(match.bar(), "bar");
     }
@@ -582,8 +591,9 @@ private slots:
         QString problem;
         QVERIFY(!again.replay(found.header, found.entries + QList<QByteArray>{QJsonDocument(extra).toJson(QJsonDocument::Compact)},
                               &problem));
-        QCOMPARE(problem, QStringLiteral("Zeile 27: ") + kSetWon);
-        QCOMPARE(again.replayedEntries(), 25);
+        // 25 points and the countdowns at 8 and 16 before it, the header first.
+        QCOMPARE(problem, QStringLiteral("Zeile 29: ") + kSetWon);
+        QCOMPARE(again.replayedEntries(), 27);
         QCOMPARE(again.snapshot().proposal.kind, Proposal::SetEnd);
     }
 
