@@ -15,6 +15,8 @@ packages=(
   openbox x11-utils x11-apps imagemagick python3
   qt6-httpserver-dev qt6-websockets-dev chromium
   poppler-utils
+  # The rules check reads the feed's state (scripts/rules-check.sh).
+  curl
   # The remote's pairing QR code.
   libqrencode-dev libqrencode4
   # The board over the desktop's panels under three window managers (tests/screen/board_over_panels.sh).

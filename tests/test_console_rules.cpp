@@ -29,12 +29,12 @@ private slots:
         QCOMPARE(w.c().LabelRules->text(), QStringLiteral("Satz für HEIM 25:23 – Enter: bestätigen, Esc: weiter"));
         QCOMPARE(w.b().Label5->caption(), QStringLiteral("1"));
 
-        // The bar blocks nothing: a timeout still counts, and under the rules counts down
-        // (the technical timeouts' countdown stopped first).
+        // A won set takes no timeout: none counts, no countdown starts (the technical
+        // timeouts' countdown stopped first).
         w.c().TimerOut->stop();
         w.c().imeout21->trigger();
-        QVERIFY(w.c().TimerOut->isActive());
-        QCOMPARE(w.c().Session->snapshot().state.Timeouts2, 1);
+        QVERIFY(!w.c().TimerOut->isActive());
+        QCOMPARE(w.c().Session->snapshot().state.Timeouts2, 0);
 
         w.b().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w.b()));

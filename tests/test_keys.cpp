@@ -335,6 +335,9 @@ private slots:
         const QList<Commands::Spec> &table = Commands::table();
         for (int i = 0; i < table.size(); ++i) {
             const Commands::Spec &spec = table.at(i);
+            // A command without a key (the toss's choices) runs by its id only.
+            if (spec.keys.isEmpty())
+                continue;
             QTest::addRow("%s %s %d", qPrintable(spec.id), qPrintable(Commands::sideText(spec.args.side)), spec.args.delta)
                 << i;
         }

@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(RuleSet::custom(own.customText()), own);
         QCOMPARE(own.sideChangeEveryDeciding, 5);
         // Impossible values take the hall's.
-        QCOMPARE(RuleSet::custom(QStringLiteral("x/0/9")).customText(), QStringLiteral("25/15/3/0/1"));
+        QCOMPARE(RuleSet::custom(QStringLiteral("x/0/9")).customText(), QStringLiteral("25/15/3/0/1/2"));
         QCOMPARE(names(RuleSet::named(QStringLiteral("Halle")), QStringLiteral("L25")),
                  QStringLiteral("Satz für HEIM 25:0 – Enter: bestätigen, Esc: weiter"));
     }
@@ -337,9 +337,14 @@ private slots:
         QCOMPARE(m.snapshot().proposal.kind, Proposal::SetEnd);
         m.dismissProposal();
         QCOMPARE(m.snapshot().proposal.kind, Proposal::None);
-        m.timeout(2); // moves no score: the proposal stays put away
+        // A won set takes no timeout and no point, with the bar put away as well.
+        m.timeout(2);
+        m.point(1, true);
+        QCOMPARE(m.snapshot().state.Timeouts2, 0);
+        QCOMPARE(m.snapshot().state.Score1, 25);
         QCOMPARE(m.snapshot().proposal.kind, Proposal::None);
-        m.point(1, true); // 26:0 is a set end of its own
+        m.point(2, true); // the minus key corrects, and the set end is proposed once more
+        m.point(1, true);
         QCOMPARE(m.snapshot().proposal.kind, Proposal::SetEnd);
 
         // With the rules off: no proposal, no set number, no serve, and entries as they were.

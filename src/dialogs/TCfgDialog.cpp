@@ -223,7 +223,8 @@ void TCfgDialog::createLeftColumn()
     eRulesCustom->setGeometry(196, 254, 85, 22);
     eRulesCustom->setToolTip(QStringLiteral("Eigene Regeln: Punkte/Entscheidungssatz/Gewinnsätze/"
                                             "Seitenwechsel alle n Punkte (0: nach jedem Satz)/"
-                                            "technische Auszeiten (0 aus, 1 bei 8 und 16, 2 bei 21)"));
+                                            "technische Auszeiten (0 aus, 1 bei 8 und 16, 2 bei 21)/"
+                                            "Auszeiten je Mannschaft und Satz (0 bis 2)"));
     eRulesCustom->setEnabled(false);
     connect(cbRules, &QComboBox::currentTextChanged, this,
             [this](const QString &name) { eRulesCustom->setEnabled(name == RuleSet::customName()); });

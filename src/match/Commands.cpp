@@ -90,6 +90,13 @@ QList<Spec> makeTable()
                          {item("mRulesConfirm", "Return", "Bestätigen", {}, Menu::Console),
                           item("mRulesConfirm", "Enter", "Bestätigen", {}, Menu::Console)})),
         fromDevices(spec("dismiss", none, "Vorschlag übergehen", {item("mRulesDismiss", "Esc", "Weiter", {}, Menu::Console)})),
+        // The new toss before the deciding set: the side (as it stands now) that serves first, and
+        // delta 1 when the teams change sides, 0 when they stay. No key: the confirmation's
+        // choice gives it.
+        fromDevices(spec("toss", {Side::Left, 0}, "Auslosung: links schlägt auf", {})),
+        fromDevices(spec("toss", {Side::Right, 0}, "Auslosung: rechts schlägt auf", {})),
+        fromDevices(spec("toss", {Side::Left, 1}, "Auslosung: links schlägt auf, Seitenwechsel", {})),
+        fromDevices(spec("toss", {Side::Right, 1}, "Auslosung: rechts schlägt auf, Seitenwechsel", {})),
         // A device names the side that serves; the console's key moves the marker on.
         fromDevices(spec("serve", left, "Aufschlag links", {})),
         fromDevices(spec("serve", right, "Aufschlag rechts", {})),

@@ -25,7 +25,8 @@ enum class Side
 struct Args
 {
     Side side = Side::None;
-    // Points: +1 or -1; ticker: the running-text mode (see `tickerMode`); otherwise 0.
+    // Points: +1 or -1; ticker: the running-text mode (see `tickerMode`); toss: 1 the teams
+    // change sides, 0 they stay; otherwise 0.
     int delta = 0;
 
     friend bool operator==(const Args &a, const Args &b) { return a.side == b.side && a.delta == b.delta; }

@@ -40,11 +40,30 @@ struct MatchSession::Command
     std::uint32_t tick = 0;
     QString left;
     QString right;
-    RuleSet rules; // the rule set the command ran under (point, won, setend)
+    RuleSet rules; // the rule set the command ran under (the match-changing ones, see ruled())
 
+    // The commands the rules may change or refuse: their entries name the rule set, so that a
+    // journal replays under the rules it was played with.
     bool ruled() const
     {
-        return name == QLatin1String("point") || name == QLatin1String("won") || name == QLatin1String("setend");
+        static const QStringList names{QStringLiteral("point"), QStringLiteral("won"), QStringLiteral("setend"),
+                                       QStringLiteral("timeout"), QStringLiteral("serve"), QStringLiteral("side"),
+                                       QStringLiteral("set"), QStringLiteral("toss")};
+        return names.contains(name);
+    }
+
+    // The command as the command table names it, for the rules' refusals.
+    Commands::Request request() const
+    {
+        using Commands::Side;
+        const Side tagSide = tag == 1 || tag == 2 ? (tag == 1 ? Side::Left : Side::Right) : Side::None;
+        if (name == QLatin1String("point")) {
+            const Side side = tag == 1 || tag == 2 ? Side::Left : tag == 3 || tag == 4 ? Side::Right : Side::None;
+            return {name, {side, tag == 1 || tag == 3 ? 1 : -1}};
+        }
+        if (name == QLatin1String("toss"))
+            return {name, {tagSide, check ? 1 : 0}};
+        return {name, {tagSide, 0}};
     }
 
     QJsonObject toJson() const
@@ -64,6 +83,9 @@ struct MatchSession::Command
             o.insert(QStringLiteral("tick"), qint64(tick));
         } else if (name == QLatin1String("names")) {
             o.insert(QStringLiteral("names"), pair(left, right));
+        } else if (name == QLatin1String("toss")) {
+            o.insert(QStringLiteral("tag"), tag);
+            o.insert(QStringLiteral("change"), check);
         }
         // Commands with the rules off keep the entries they always had.
         if (ruled() && rules.on)
@@ -78,7 +100,7 @@ struct MatchSession::Command
         Command c;
         c.name = o.value(QLatin1String("c")).toString();
         c.tag = o.value(QLatin1String("tag")).toInt();
-        c.check = o.value(QLatin1String("check")).toBool();
+        c.check = o.value(QLatin1String(c.name == QLatin1String("toss") ? "change" : "check")).toBool();
         c.max = o.value(QLatin1String("max")).toInt();
         c.tick = std::uint32_t(o.value(QLatin1String("tick")).toInteger());
         const QJsonArray names = o.value(QLatin1String("names")).toArray();
@@ -141,18 +163,20 @@ int MatchSession::point(int tag, bool checkTechnicalTimeouts)
     c.tag = tag;
     c.check = checkTechnicalTimeouts;
     c.rules = m_rules;
-    return execute(c);
+    int starts = 0;
+    run(c, &starts);
+    return starts;
 }
 
 void MatchSession::timeout(int tag)
 {
     Command c{QStringLiteral("timeout")};
     c.tag = tag;
-    execute(c);
+    run(c);
 }
 
-void MatchSession::serve() { execute(Command{QStringLiteral("serve")}); }
-void MatchSession::sideChange() { execute(Command{QStringLiteral("side")}); }
+void MatchSession::serve() { run(Command{QStringLiteral("serve")}); }
+void MatchSession::sideChange() { run(Command{QStringLiteral("side")}); }
 void MatchSession::reset() { execute(Command{QStringLiteral("reset")}); }
 void MatchSession::countdownEnded() { execute(Command{QStringLiteral("countdown-end")}); }
 
@@ -160,16 +184,32 @@ void MatchSession::nextSet(int maxSet)
 {
     Command c{QStringLiteral("set")};
     c.max = maxSet;
-    execute(c);
+    run(c);
 }
 
 void MatchSession::setWon(int tag, int maxSet)
 {
+    // The winner's own key at a set won under the rules is the confirmation: the same entry,
+    // the same next proposals.
+    if (m_rules.on && (tag == 1 || tag == 2) && RulesAssistant::setWinner(m_rules, m_s.state) == tag) {
+        confirmSetEnd();
+        return;
+    }
     Command c{QStringLiteral("won")};
     c.tag = tag;
     c.max = maxSet;
     c.rules = m_rules;
-    execute(c);
+    // A countdown still running ends with the set (the feed shows the clock again).
+    if (run(c) && m_rules.on && m_s.state.TimeoutActive)
+        countdownEnded();
+}
+
+void MatchSession::toss(int serveSide, bool changeSides)
+{
+    Command c{QStringLiteral("toss")};
+    c.tag = serveSide;
+    c.check = changeSides;
+    run(c);
 }
 
 void MatchSession::setRules(const RuleSet &rules)
@@ -189,13 +229,43 @@ int MatchSession::confirmSetEnd()
         return 0;
     Command c{QStringLiteral("setend")};
     c.rules = m_rules;
-    execute(c);
+    if (!run(c))
+        return 0;
+    // A countdown still running ends with the set (the feed shows the clock again).
+    if (m_s.state.TimeoutActive)
+        countdownEnded();
     return winner;
 }
 
 bool MatchSession::matchOver() const
 {
-    return m_rules.on && (m_s.state.Sets1 >= m_rules.setsToWin || m_s.state.Sets2 >= m_rules.setsToWin);
+    return RulesAssistant::matchClosed(m_rules, m_s.state);
+}
+
+QString MatchSession::refusal(const QString &commandId, const Commands::Args &args) const
+{
+    return RulesAssistant::refusal(m_rules, m_s.state, commandId, args);
+}
+
+QString MatchSession::refuses(const Command &command) const
+{
+    const Commands::Request r = command.request();
+    return RulesAssistant::refusal(m_rules, m_s.state, r.id, r.args);
+}
+
+bool MatchSession::run(const Command &command, int *starts)
+{
+    const QString notice = refuses(command);
+    if (!notice.isEmpty()) {
+        if (starts)
+            *starts = 0;
+        emit refused(notice);
+        return false;
+    }
+    const int n = execute(command);
+    if (starts)
+        *starts = n;
+    return true;
 }
 
 void MatchSession::dismissProposal()
@@ -252,10 +322,13 @@ int MatchSession::execute(const Command &command)
     // Names alone start no journal: the first real command writes them into its header.
     if (command.name != QLatin1String("names"))
         openJournal();
+    Command c = command;
+    if (c.ruled())
+        c.rules = m_rules;
     const MatchState before = m_s.state;
-    const int starts = apply(command);
-    assess(before, command);
-    record(command);
+    const int starts = apply(c);
+    assess(before, c);
+    record(c);
     emit changed(m_s);
     return starts;
 }
@@ -274,67 +347,151 @@ void MatchSession::restore(const MatchSnapshot &from)
     m_s.namesLine = from.namesLine;
     m_s.setNumberSet = from.setNumberSet;
     m_s.history = from.history;
+    m_s.rallies = from.rallies;
+    m_restoredProposal = from.proposal;
 }
 
 void MatchSession::assess(const MatchState &before, const Command &c)
 {
+    using RulesAssistant::Proposal;
     m_s.ballSide = RulesAssistant::setPointSide(m_rules, m_s.state);
     m_s.matchBall = RulesAssistant::isMatchPoint(m_rules, m_s.state);
-    if (c.name == QLatin1String("setend")) {
-        // The rule set's change of sides between the sets, unless the match is over.
-        m_s.proposal = RulesAssistant::Proposal{};
-        if (!matchOver() && RulesAssistant::sideChangeAfterSet(c.rules))
-            m_s.proposal.kind = RulesAssistant::Proposal::SideChange;
+    const MatchState &now = m_s.state;
+    // Ending a set by the proposal or by the winner's key leads to the same next proposals.
+    if (c.name == QLatin1String("setend") || (c.name == QLatin1String("won") && c.rules.on)) {
+        m_s.proposal = RulesAssistant::proposeAfterSet(c.rules, now);
         return;
     }
-    const MatchState &now = m_s.state;
+    const Proposal fresh = RulesAssistant::propose(m_rules, before, now);
+    // What undo or redo brought back shows its proposal again, a side change or toss not yet
+    // done included; a set end is proposed from the position itself.
+    if (c.name == QLatin1String("undo") || c.name == QLatin1String("redo")) {
+        const Proposal atRest = RulesAssistant::propose(m_rules, now, now);
+        const Proposal::Kind kept = m_restoredProposal.kind;
+        if (atRest.kind != Proposal::None)
+            m_s.proposal = atRest;
+        else if (m_rules.on && (kept == Proposal::SideChange
+                                || (kept == Proposal::Toss && RulesAssistant::tossDue(m_rules, now))))
+            m_s.proposal = m_restoredProposal;
+        else
+            m_s.proposal = Proposal{};
+        return;
+    }
+    // The side change or toss done by its own command is no longer proposed.
+    if (c.name == QLatin1String("side") || c.name == QLatin1String("toss")) {
+        m_s.proposal = fresh.kind == Proposal::SetEnd || fresh.kind == Proposal::MatchEnd ? fresh : Proposal{};
+        return;
+    }
     const bool scoreMoved = before.Score1 != now.Score1 || before.Score2 != now.Score2 || before.Sets1 != now.Sets1
         || before.Sets2 != now.Sets2;
-    const RulesAssistant::Proposal fresh = RulesAssistant::propose(m_rules, before, now);
     // A command that moves no score (a timeout, a countdown's end) leaves the proposal as it
     // was, put away or not, as long as it still holds.
     if (!scoreMoved && !c.name.isEmpty()) {
-        if (m_s.proposal.kind != RulesAssistant::Proposal::SideChange && m_s.proposal.kind != fresh.kind)
-            m_s.proposal = RulesAssistant::Proposal{};
+        const bool holds = m_s.proposal.kind == fresh.kind || m_s.proposal.kind == Proposal::SideChange
+            || (m_s.proposal.kind == Proposal::Toss && RulesAssistant::tossDue(m_rules, now));
+        if (!holds)
+            m_s.proposal = Proposal{};
         return;
     }
     m_s.proposal = fresh;
+}
+
+void MatchSession::swapSides()
+{
+    MatchState &s = m_s.state;
+    std::swap(m_s.name1, m_s.name2);
+    m_s.namesLine = m_s.name1 + QStringLiteral(" - ") + m_s.name2;
+    MatchRules::swapSides(s);
+    for (SetScore &set : m_s.history)
+        std::swap(set.left, set.right);
+    const auto other = [](int side) { return side == 0 ? 0 : 3 - side; };
+    for (Rally &rally : m_s.rallies) {
+        rally.winner = other(rally.winner);
+        rally.serveBefore = other(rally.serveBefore);
+    }
+    m_s.sidesSwapped = !m_s.sidesSwapped;
+    // The marker moves with the serving team.
+    if (s.ServeSide != 0)
+        MatchRules::advanceServe(s);
+}
+
+void MatchSession::takeBackRally(int side)
+{
+    // The side's last point leaves the set's rallies; when it was the last rally, the serve and
+    // the technical-timeout marks go back to where they stood before it.
+    for (qsizetype i = m_s.rallies.size() - 1; i >= 0; --i) {
+        if (m_s.rallies.at(i).winner != side)
+            continue;
+        const Rally rally = m_s.rallies.takeAt(i);
+        if (i == m_s.rallies.size()) {
+            m_s.state.ServeSide = rally.serveBefore;
+            m_s.state.TechTimeout8Done = rally.tech8Before;
+            m_s.state.TechTimeout16Done = rally.tech16Before;
+        }
+        return;
+    }
+}
+
+void MatchSession::beginNextSet(int firstServer)
+{
+    // The team that did not serve first in the set just ended serves first in the next one.
+    if (firstServer != 0 && !RulesAssistant::matchClosed(m_rules, m_s.state))
+        m_s.state.ServeSide = 3 - firstServer;
+    m_s.rallies.clear();
+    m_techRunning = 0;
 }
 
 int MatchSession::apply(const Command &c)
 {
     MatchState &s = m_s.state;
     const MatchSnapshot before = m_s;
+    const auto marks = [&s] { return (s.TechTimeout8Done ? 1 : 0) | (s.TechTimeout16Done ? 2 : 0); };
     int starts = 0;
     if (c.name == QLatin1String("point")) {
         MatchRules::applyPointCommand(s, c.tag);
+        const bool won = c.tag == 1 || c.tag == 3;
+        const int side = c.tag == 1 || c.tag == 2 ? 1 : 2;
+        if (c.rules.on && !won && s.Score1 + s.Score2 < before.state.Score1 + before.state.Score2)
+            takeBackRally(side);
+        const int marked = marks();
         if (c.check)
             starts = RulesAssistant::checkTechnicalTimeouts(c.rules, s);
-        if (c.rules.on && (c.tag == 1 || c.tag == 3)) {
-            RulesAssistant::afterPoint(c.rules, s, c.tag == 1 ? 1 : 2);
+        if (c.rules.on && starts > 0) {
+            // Once per mark and set: a point entered again while its countdown runs starts none.
+            const int fresh = marks() & ~marked;
+            const int again = s.TimeoutActive ? fresh & m_techRunning : 0;
+            starts -= (again & 1) + (again >> 1);
+            m_techRunning = (s.TimeoutActive ? m_techRunning : 0) | fresh;
+        }
+        if (c.rules.on && won) {
+            m_s.rallies.append(Rally{side, before.state.ServeSide, before.state.TechTimeout8Done,
+                                     before.state.TechTimeout16Done});
+            RulesAssistant::afterPoint(c.rules, s, side);
             m_s.setNumberSet = true;
         }
     } else if (c.name == QLatin1String("setend")) {
+        const int first = m_s.firstServer();
         RulesAssistant::confirmSetEnd(c.rules, s, m_s.history);
         m_s.setNumberSet = true;
+        beginNextSet(first);
     } else if (c.name == QLatin1String("timeout")) {
         MatchRules::takeTimeout(s, c.tag);
+        m_techRunning = 0; // the countdown that follows is the team's
     } else if (c.name == QLatin1String("serve")) {
         MatchRules::advanceServe(s);
     } else if (c.name == QLatin1String("side")) {
-        std::swap(m_s.name1, m_s.name2);
-        m_s.namesLine = m_s.name1 + QStringLiteral(" - ") + m_s.name2;
-        MatchRules::swapSides(s);
-        for (SetScore &set : m_s.history)
-            std::swap(set.left, set.right);
-        m_s.sidesSwapped = !m_s.sidesSwapped;
-        // The marker moves with the serving team.
-        if (s.ServeSide != 0)
-            MatchRules::advanceServe(s);
+        swapSides();
+    } else if (c.name == QLatin1String("toss")) {
+        if (c.check)
+            swapSides();
+        // The chosen team, named by the side it had when the toss was confirmed.
+        if (c.tag == 1 || c.tag == 2)
+            s.ServeSide = c.check ? 3 - c.tag : c.tag;
     } else if (c.name == QLatin1String("set")) {
         MatchRules::advanceSetNumber(s, c.max);
         m_s.setNumberSet = true;
     } else if (c.name == QLatin1String("won")) {
+        const int first = m_s.firstServer();
         // Under the rules the operator's own set end keeps its score in the history too.
         if (c.rules.on && (c.tag == 1 || c.tag == 2))
             m_s.history.append(SetScore{s.Score1, s.Score2});
@@ -342,15 +499,20 @@ int MatchSession::apply(const Command &c)
         MatchRules::advanceSetNumber(s, c.max);
         MatchRules::clearSetValues(s);
         m_s.setNumberSet = true;
+        if (c.rules.on && (c.tag == 1 || c.tag == 2))
+            beginNextSet(first);
     } else if (c.name == QLatin1String("reset")) {
         MatchRules::resetGame(s);
         m_s.history.clear();
+        m_s.rallies.clear();
+        m_techRunning = 0;
         m_s.setNumberSet = true;
     } else if (c.name == QLatin1String("countdown")) {
         s.TimeoutActive = true;
         s.TimeoutStartTick = c.tick;
     } else if (c.name == QLatin1String("countdown-end")) {
         s.TimeoutActive = false;
+        m_techRunning = 0;
     } else if (c.name == QLatin1String("names")) {
         m_s.name1 = c.left;
         m_s.name2 = c.right;
@@ -493,13 +655,16 @@ bool MatchSession::replay(const QByteArray &headerLine, const QList<QByteArray> 
         s.clockText = m_s.clockText;
         return s;
     }();
+    const RuleSet rulesBefore = m_rules;
     // Stops at entry `index`: the match stands as after the entries before it.
     const auto refuse = [&](qsizetype index, const QString &why) {
         if (index == 0) {
             // Nothing to keep: the match stays as it was before.
             m_s = fresh;
+            m_rules = rulesBefore;
             m_undo.clear();
             m_redo.clear();
+            m_techRunning = 0;
             m_replayed = 0;
         } else {
             replay(headerLine, entries.mid(0, index), nullptr);
@@ -512,6 +677,9 @@ bool MatchSession::replay(const QByteArray &headerLine, const QList<QByteArray> 
     m_s = fresh;
     m_undo.clear();
     m_redo.clear();
+    m_techRunning = 0;
+    // The entries name the rule set they ran under; until the first does, the rules are off.
+    m_rules = RuleSet{};
     m_skipped = 0;
     m_replayed = 0;
     const QJsonArray names = QJsonDocument::fromJson(headerLine).object().value(QLatin1String("names")).toArray();
@@ -525,7 +693,7 @@ bool MatchSession::replay(const QByteArray &headerLine, const QList<QByteArray> 
                                    QStringLiteral("reset"), QStringLiteral("countdown"),
                                    QStringLiteral("countdown-end"), QStringLiteral("names"),
                                    QStringLiteral("undo"), QStringLiteral("redo"),
-                                   QStringLiteral("setend")};
+                                   QStringLiteral("setend"), QStringLiteral("toss")};
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const int line = int(i) + 2; // the header is line 1
         const QJsonObject entry = QJsonDocument::fromJson(entries.at(i)).object();
@@ -574,6 +742,11 @@ bool MatchSession::replay(const QByteArray &headerLine, const QList<QByteArray> 
         if ((c.name == QLatin1String("undo") && m_undo.isEmpty())
             || (c.name == QLatin1String("redo") && m_redo.isEmpty()))
             return refuse(i, QStringLiteral("Zeile %1: nichts zurückzunehmen").arg(line));
+        if (c.ruled())
+            m_rules = c.rules;
+        // What the rules refuse live never reaches a journal: such an entry cannot be true.
+        if (const QString notice = refuses(c); !notice.isEmpty())
+            return refuse(i, QStringLiteral("Zeile %1: %2").arg(line).arg(notice));
         const MatchState before = m_s.state;
         apply(c);
         assess(before, c);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "match/Commands.h"
 #include "match/JournalWriter.h"
 #include "match/MatchJournal.h"
 #include "match/MatchSnapshot.h"
@@ -39,6 +40,9 @@ public:
     MatchState &state() { return m_s.state; }
 
     // ---- match commands ----
+    // Under the rules a command may be refused (see refusal()): it then changes nothing, writes
+    // no journal entry, makes no undo step, and `refused` tells why.
+    //
     // Point commands by Tag (1 left +1, 2 left -1, 3 right +1, 4 right -1). With the check, the
     // technical-timeout rule runs; returns how many countdowns the caller must start.
     int point(int tag, bool checkTechnicalTimeouts);
@@ -62,8 +66,15 @@ public:
     // The set end the rules propose, confirmed: one undo step. Returns the winner (1 left,
     // 2 right) or 0 when no set is won. Afterwards a side change may be proposed.
     int confirmSetEnd();
-    // The match ended under the rules (the last set end confirmed).
+    // The match ended under the rules (the last set end confirmed): closed until a reset or an
+    // undo takes the end back.
     bool matchOver() const;
+    // Why the rules refuse the command of the table (id and arguments) now, in German for the
+    // operator; empty: it may run. The command methods refuse the same commands themselves.
+    QString refusal(const QString &commandId, const Commands::Args &args) const;
+    // The new toss before the deciding set, confirmed: the team now on `serveSide` (1 left,
+    // 2 right) serves first, and with `changeSides` the teams change sides. One undo step.
+    void toss(int serveSide, bool changeSides);
     // The journal's lines of this match (header, entries) as written or resumed, kept in memory
     // so a report never waits for the disk or misses an entry still being written.
     QByteArray logHeader() const { return m_logHeader; }
@@ -107,6 +118,8 @@ public:
 
 signals:
     void changed(const MatchSnapshot &snapshot);
+    // A command was refused by the rules; the notice says why.
+    void refused(const QString &notice);
     // The journal cannot be written; the match goes on without it. Emitted once.
     void journalFailed(const QString &message);
 
@@ -116,6 +129,12 @@ private:
     int apply(const Command &command);
     void assess(const MatchState &before, const Command &command);
     int execute(const Command &command);
+    // Runs the command unless the rules refuse it; false (and `refused`) when they do.
+    bool run(const Command &command, int *starts = nullptr);
+    QString refuses(const Command &command) const;
+    void swapSides();
+    void takeBackRally(int side);
+    void beginNextSet(int firstServer);
     void openJournal();
     void record(const Command &command);
     // A snapshot entry that later replays start from (see MatchJournal::kSnapshotEvery).
@@ -133,6 +152,11 @@ private:
     std::unique_ptr<MatchJournal> m_journal;
     // Declared after the journal: it goes first and writes what it holds before the file closes.
     std::unique_ptr<JournalWriter> m_writer;
+    // The technical-timeout marks (1: at 8 or at 21, 2: at 16) whose countdown runs now, so that
+    // a point taken back and entered again starts no second one.
+    int m_techRunning = 0;
+    // The proposal the snapshot that undo or redo brought back had shown.
+    RulesAssistant::Proposal m_restoredProposal;
     bool m_journalStarted = false;
     bool m_journalFailed = false;
     bool m_finished = false;

@@ -23,6 +23,7 @@ RuleSet RuleSet::named(const QString &name, const QString &customText)
         r.setsToWin = 2;
         r.sideChange = SideChange::EveryPoints;
         r.techTimeouts = TechTimeouts::At21Together;
+        r.timeoutsPerSet = 1;
     } else if (name == customName()) {
         r = custom(customText);
     }
@@ -33,7 +34,13 @@ QString RuleSet::customText() const
 {
     const int every = sideChange == SideChange::EveryPoints ? sideChangeEvery : 0;
     const int tech = techTimeouts == TechTimeouts::Off ? 0 : techTimeouts == TechTimeouts::At8And16 ? 1 : 2;
-    return QStringLiteral("%1/%2/%3/%4/%5").arg(setPoints).arg(decidingPoints).arg(setsToWin).arg(every).arg(tech);
+    return QStringLiteral("%1/%2/%3/%4/%5/%6")
+        .arg(setPoints)
+        .arg(decidingPoints)
+        .arg(setsToWin)
+        .arg(every)
+        .arg(tech)
+        .arg(timeoutsPerSet);
 }
 
 RuleSet RuleSet::custom(const QString &text)
@@ -64,5 +71,6 @@ RuleSet RuleSet::custom(const QString &text)
     case 2: r.techTimeouts = TechTimeouts::At21Together; break;
     default: r.techTimeouts = TechTimeouts::At8And16; break;
     }
+    r.timeoutsPerSet = value(5, 0, 2, r.timeoutsPerSet);
     return r;
 }

@@ -28,6 +28,7 @@ struct RuleSet
     int sideChangeEveryDeciding = 5;
     TechTimeouts techTimeouts = TechTimeouts::At8And16;
     int timeoutSeconds = 30;
+    int timeoutsPerSet = 2; // team timeouts per team and set, 0..2 (the lamps show no more)
 
     int decidingSet() const { return 2 * setsToWin - 1; }
     bool operator==(const RuleSet &) const = default;
@@ -42,8 +43,9 @@ struct RuleSet
     static RuleSet named(const QString &name, const QString &customText = QString());
 
     // The chosen values of "Eigene" as one stored text:
-    // "<set points>/<deciding points>/<sets to win>/<side change every, 0 after each set>/<technical timeouts 0 off, 1 at 8 and 16, 2 at 21>".
-    // Missing or impossible numbers take those of "Halle".
+    // "<set points>/<deciding points>/<sets to win>/<side change every, 0 after each set>/<technical timeouts 0 off, 1 at 8 and 16, 2 at 21>/<timeouts per team and set>".
+    // Missing or impossible numbers take those of "Halle" (a text stored before the timeouts'
+    // field existed gets 2).
     QString customText() const;
     static RuleSet custom(const QString &text);
 };

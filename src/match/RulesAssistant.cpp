@@ -61,6 +61,17 @@ bool setEndsMatch(const RuleSet &rules, const MatchState &state, int side)
     return rules.on && (side == 1 || side == 2) && sets(state, side) + 1 >= rules.setsToWin;
 }
 
+bool matchClosed(const RuleSet &rules, const MatchState &state)
+{
+    return rules.on && (state.Sets1 >= rules.setsToWin || state.Sets2 >= rules.setsToWin);
+}
+
+bool tossDue(const RuleSet &rules, const MatchState &state)
+{
+    return rules.on && !matchClosed(rules, state) && rules.decidingSet() > 1
+        && currentSet(state) == rules.decidingSet() && state.Score1 == 0 && state.Score2 == 0;
+}
+
 bool isMatchPoint(const RuleSet &rules, const MatchState &state)
 {
     const int side = setPointSide(rules, state);
@@ -155,6 +166,48 @@ Proposal propose(const RuleSet &rules, const MatchState &before, const MatchStat
     return p;
 }
 
+Proposal proposeAfterSet(const RuleSet &rules, const MatchState &after)
+{
+    Proposal p;
+    if (!rules.on || matchClosed(rules, after))
+        return p;
+    // Before the deciding set the rules have a new toss, which also decides the sides.
+    if (tossDue(rules, after))
+        p.kind = Proposal::Toss;
+    else if (sideChangeAfterSet(rules))
+        p.kind = Proposal::SideChange;
+    return p;
+}
+
+QString closedNotice() { return QStringLiteral("Spiel beendet – neues Spiel mit Reset oder Ctrl+Z"); }
+QString setWonNotice() { return QStringLiteral("Satz gewonnen – erst bestätigen (Enter)"); }
+QString timeoutLimitNotice() { return QStringLiteral("Keine Auszeit mehr in diesem Satz"); }
+QString noTossNotice() { return QStringLiteral("Keine Auslosung fällig"); }
+
+QString refusal(const RuleSet &rules, const MatchState &state, const QString &id, const Commands::Args &args)
+{
+    if (!rules.on)
+        return QString();
+    const int side = args.side == Commands::Side::Left ? 1 : args.side == Commands::Side::Right ? 2 : 0;
+    const bool point = id == QLatin1String("point");
+    const bool timeout = id == QLatin1String("timeout");
+    if (id == QLatin1String("toss") && !tossDue(rules, state))
+        return matchClosed(rules, state) ? closedNotice() : noTossNotice();
+    if (matchClosed(rules, state)) {
+        static const QStringList changing{QStringLiteral("point"), QStringLiteral("timeout"), QStringLiteral("serve"),
+                                          QStringLiteral("side"),  QStringLiteral("set"),     QStringLiteral("won")};
+        return changing.contains(id) ? closedNotice() : QString();
+    }
+    if (const int winner = setWinner(rules, state)) {
+        // Only corrections stay: a point taken back, and the set end for its winner.
+        if ((point && args.delta > 0) || timeout || (id == QLatin1String("won") && side != winner))
+            return setWonNotice();
+    }
+    if (timeout && side != 0 && (side == 1 ? state.Timeouts1 : state.Timeouts2) >= rules.timeoutsPerSet)
+        return timeoutLimitNotice();
+    return QString();
+}
+
 QString proposalText(const Proposal &p, const QString &leftName, const QString &rightName)
 {
     const QString keys = QStringLiteral(" – Enter: bestätigen, Esc: weiter");
@@ -168,6 +221,8 @@ QString proposalText(const Proposal &p, const QString &leftName, const QString &
         return QStringLiteral("Spiel beendet – %1 gewinnt %2:%3").arg(winner).arg(p.sets).arg(p.otherSets) + keys;
     case Proposal::SideChange:
         return QStringLiteral("Seitenwechsel") + keys;
+    case Proposal::Toss:
+        return QStringLiteral("Auslosung") + keys;
     }
     return QString();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "match/Commands.h"
 #include "match/MatchState.h"
 #include "match/RuleSet.h"
 #include "match/SetHistory.h"
@@ -25,6 +26,10 @@ int setPointSide(const RuleSet &rules, const MatchState &state);
 bool isMatchPoint(const RuleSet &rules, const MatchState &state);
 // The set won by `side` ends the match.
 bool setEndsMatch(const RuleSet &rules, const MatchState &state, int side);
+// A team has won the match: the match is closed until a reset or an undo.
+bool matchClosed(const RuleSet &rules, const MatchState &state);
+// The deciding set is next and has not begun: its new toss is due.
+bool tossDue(const RuleSet &rules, const MatchState &state);
 
 // A side change falls due within the set at the step from `before` to `after` (the deciding
 // set's change at 8, or the beach changes every 7 or 5 points together).
@@ -49,7 +54,7 @@ int confirmSetEnd(const RuleSet &rules, MatchState &state, SetHistory &history);
 // end, a side change due within the set.
 struct Proposal
 {
-    enum Kind { None, SetEnd, MatchEnd, SideChange };
+    enum Kind { None, SetEnd, MatchEnd, SideChange, Toss };
     Kind kind = None;
     int winner = 0;   // SetEnd, MatchEnd: the side that won
     int points = 0;   // SetEnd, MatchEnd: the winner's points and the loser's
@@ -60,10 +65,23 @@ struct Proposal
     bool operator==(const Proposal &) const = default;
 };
 Proposal propose(const RuleSet &rules, const MatchState &before, const MatchState &after);
+// What follows a confirmed set end (`after` is the position once it is counted): nothing when
+// the match is over, the new toss before the deciding set, else the rule set's change of sides.
+Proposal proposeAfterSet(const RuleSet &rules, const MatchState &after);
 // The bar's text: "Satz für HEIM 25:23 – Enter: bestätigen, Esc: weiter" and the like.
 QString proposalText(const Proposal &proposal, const QString &leftName, const QString &rightName);
 // "SATZBALL" or "MATCHBALL" for the side that has it, else empty.
 QString ballText(const RuleSet &rules, const MatchState &state, int side);
+
+// Why the rules refuse a command (by its id and arguments in the command table) in this
+// position, as the operator reads it; empty: allowed. A closed match takes no match-changing
+// command, a won set no point and no timeout (the minus key and the confirmation stay), and a
+// team no timeout past the rule set's limit. With the rules off nothing is refused.
+QString refusal(const RuleSet &rules, const MatchState &state, const QString &commandId, const Commands::Args &args);
+QString closedNotice();
+QString setWonNotice();
+QString timeoutLimitNotice();
+QString noTossNotice();
 
 // The history as the board shows it: "25:23 18:25 25:20".
 QString historyText(const SetHistory &history);

@@ -37,6 +37,8 @@ MatchController::MatchController(const Services &services, MatchSession *session
     Timer->start();
     // Set once, before the first command.
     m_session->setJournalFolder(m_services.journalFolder);
+    // A refusal inside the session (a command that does not pass through the table) is told too.
+    connect(m_session, &MatchSession::refused, this, &MatchController::refused);
     bindMatchCommands();
 }
 
@@ -69,6 +71,10 @@ void MatchController::bindMatchCommands()
     bind(QStringLiteral("confirm"), none, [this] { confirmProposal(); });
     bind(QStringLiteral("dismiss"), none, [this] { dismissProposal(); });
     bind(QStringLiteral("report"), none, [this] { writeMatchReport(); });
+    for (const Side side : {Side::Left, Side::Right}) {
+        for (const int change : {0, 1})
+            bind(QStringLiteral("toss"), {side, change}, [this, side, change] { toss(side == Side::Left ? 1 : 2, change == 1); });
+    }
 }
 
 void MatchController::bind(const QString &id, const Commands::Args &args, std::function<void()> call)
@@ -98,6 +104,12 @@ Commands::Outcome MatchController::run(const QString &id, const Commands::Args &
     const auto call = m_calls.constFind(callKey(id, args));
     if (call == m_calls.constEnd())
         return Commands::Outcome::refused(QStringLiteral("Befehl nicht verfügbar"));
+    // What the rules refuse now changes nothing; the console says why, a device is told.
+    const QString why = ruled()->refusal(id, args);
+    if (!why.isEmpty()) {
+        emit refused(why);
+        return Commands::Outcome::refused(why);
+    }
     const Commands::Origin before = std::exchange(m_origin, origin);
     (*call)();
     m_origin = before;
@@ -211,7 +223,17 @@ void MatchController::confirmProposal()
     case RulesAssistant::Proposal::SideChange:
         ruled()->sideChange();
         return;
+    case RulesAssistant::Proposal::Toss:
+        // Enter alone: the marked team (left if none) serves first, the teams stay; a choice
+        // is given with the "toss" command.
+        toss(m_session->state().ServeSide == 2 ? 2 : 1, false);
+        return;
     }
+}
+
+void MatchController::toss(int serveSide, bool changeSides)
+{
+    ruled()->toss(serveSide, changeSides);
 }
 
 void MatchController::dismissProposal()

@@ -73,6 +73,9 @@ public:
     void setWon(int tag);
     void reset();
     void confirmProposal();
+    // The new toss confirmed: the side that serves first (1 left, 2 right), and whether the
+    // teams change sides.
+    void toss(int serveSide, bool changeSides);
     void dismissProposal();
     bool undo();
     bool redo();
