@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppSettings.h"
 #include "platform/Colors.h"
 #include "platform/Services.h"
 
@@ -97,6 +98,18 @@ public:
     TSpinEdit *sePort = nullptr;
     QCheckBox *cbFeedLan = nullptr;
     QCheckBox *cbRemoteOn = nullptr;
+    // The match report's scoresheet header, edited in a box of its own ("Spielbericht …").
+    QPushButton *bReportHeader = nullptr;
+    QDialog *ReportHeaderBox = nullptr;
+    QLineEdit *eReportCompetition = nullptr;
+    QLineEdit *eReportMatchNumber = nullptr;
+    QLineEdit *eReportVenue = nullptr;
+    QLineEdit *eReportScheduled = nullptr;
+    QLineEdit *eReportReferee1 = nullptr;
+    QLineEdit *eReportReferee2 = nullptr;
+    QLineEdit *eReportScorer = nullptr;
+    void setReportHeader(const AppSettings::ReportHeader &header);
+    AppSettings::ReportHeader reportHeader() const;
     QPushButton *bDefault = nullptr;
     QPushButton *OKBtn = nullptr;
     QPushButton *CancelBtn = nullptr;
@@ -130,7 +143,7 @@ public:
     QListWidget *ListBox1 = nullptr;
 
     static constexpr int kClientWidth = 569;
-    static constexpr int kClientHeight = 435;
+    static constexpr int kClientHeight = 467;
     static constexpr const char *kTeamListFile = "Mannschaften.txt";
 
 public slots:
@@ -143,6 +156,7 @@ protected:
 private:
     void createLeftColumn();
     void createRightColumn();
+    void createReportHeader();
     void createColorRow(QGroupBox *&group, ToColorCombo *&combo, QPushButton *&font, const QString &caption,
                         int top, int colorSlot, int fontSlot);
     void connectElements();
