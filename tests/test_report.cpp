@@ -261,7 +261,8 @@ Played fiveSets(qint64 begin)
     QString one = after(rallies(25, 23), 10, 9, QStringLiteral("p"));
     one = after(one, 8, 7, QStringLiteral("U")); // the point of a technical timeout undone and given again
     one = after(one, 20, 19, QStringLiteral("q"));
-    QString two = after(rallies(18, 25), 3, 5, QStringLiteral("-")); // after a rally of the second team
+    // A mistaken point after a rally the first team won: the serve stays where it was either way.
+    QString two = after(rallies(18, 25), 4, 5, QStringLiteral("-"));
     two = after(two, 12, 16, QStringLiteral("pp"));
     QString three = after(rallies(25, 20), 14, 11, QStringLiteral("q"));
     three = after(three, 17, 13, QStringLiteral("-"));
@@ -507,9 +508,10 @@ private slots:
         QCOMPARE(rows.size(), 1 + record.rallyCount());
         QCOMPARE(rows.size(), 1 + 48 + 43 + 45 + 47 + 27);
         // The last rally of the fifth set: the first team on the right after the change at 8.
+        const QString lastServer = played.expected.sets.last().servers.endsWith(QLatin1Char('1')) ? kLongName : kShortName;
         QCOMPARE(rows.last().split(QLatin1Char(';')),
                  (QStringList{"5", QDateTime::fromMSecsSinceEpoch(record.endTime()).toString("HH:mm:ss"), "15", "12", "12", "15",
-                              kLongName, kLongName}));
+                              kLongName, lastServer}));
 
         // One row per set.
         const QStringList sets = csvRows(base + " Sätze.csv");
@@ -544,6 +546,31 @@ private slots:
 
         if (!have("pdftotext") || !have("pdftoppm"))
             QSKIP("pdftotext and pdftoppm (poppler-utils) are missing");
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {base + ".pdf"});
+        QVERIFY(info.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+        // The pages render: A4 upright, the charts' colours on the second.
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), base + ".pdf",
+                                                  dir.filePath(QStringLiteral("page"))});
+        QVERIFY(render.waitForFinished(30000));
+        // To look at the pages: BRANTELO_KEEP_REPORT=<folder>.
+        const QString keep = qEnvironmentVariable("BRANTELO_KEEP_REPORT");
+        if (!keep.isEmpty()) {
+            for (const QString &file : {QStringLiteral("page-1.png"), QStringLiteral("page-2.png")})
+                QFile::copy(dir.filePath(file), keep + QLatin1Char('/') + file);
+            QFile::copy(base + ".pdf", keep + QStringLiteral("/report.pdf"));
+        }
+        const QImage first(dir.filePath(QStringLiteral("page-1.png")));
+        const QImage second(dir.filePath(QStringLiteral("page-2.png")));
+        QVERIFY(!first.isNull() && !second.isNull());
+        QVERIFY(qAbs(double(first.height()) / first.width() - 297.0 / 210.0) < 0.01);
+        int coloured = 0;
+        for (int y = second.height() / 4; y < second.height(); y += 2)
+            for (int x = 0; x < second.width(); x += 2)
+                coloured += qAbs(qRed(second.pixel(x, y)) - qBlue(second.pixel(x, y))) > 60;
+        QVERIFY2(coloured > 200, qPrintable(QString::number(coloured)));
         const QString page = pdfText(base + ".pdf");
         // Every letter of the long name, its umlauts and its ß among them, on the page.
         const QString flat = page.simplified();
@@ -556,31 +583,6 @@ private slots:
             QVERIFY2(page.contains(QString::fromUtf8(expected)), expected);
         QVERIFY2(page.contains(MatchReport::duration(record.durationMs())), qPrintable(MatchReport::duration(record.durationMs())));
         QVERIFY(MatchReport::duration(record.durationMs()).count(QLatin1Char(':')) == 2);
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {base + ".pdf"});
-        QVERIFY(info.waitForFinished(30000));
-        QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
-        // The pages render: A4 upright, the charts' colours on the second.
-        QProcess render;
-        render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), base + ".pdf",
-                                                  dir.filePath(QStringLiteral("page"))});
-        QVERIFY(render.waitForFinished(30000));
-        const QImage first(dir.filePath(QStringLiteral("page-1.png")));
-        const QImage second(dir.filePath(QStringLiteral("page-2.png")));
-        QVERIFY(!first.isNull() && !second.isNull());
-        QVERIFY(qAbs(double(first.height()) / first.width() - 297.0 / 210.0) < 0.01);
-        int coloured = 0;
-        for (int y = second.height() / 4; y < second.height(); y += 2)
-            for (int x = 0; x < second.width(); x += 2)
-                coloured += qAbs(qRed(second.pixel(x, y)) - qBlue(second.pixel(x, y))) > 60;
-        QVERIFY2(coloured > 200, qPrintable(QString::number(coloured)));
-        // To look at the pages: BRANTELO_KEEP_REPORT=<folder>.
-        const QString keep = qEnvironmentVariable("BRANTELO_KEEP_REPORT");
-        if (!keep.isEmpty()) {
-            QFile::copy(base + ".pdf", keep + QStringLiteral("/report.pdf"));
-            QFile::copy(dir.filePath(QStringLiteral("page-1.png")), keep + QStringLiteral("/report-1.png"));
-            QFile::copy(dir.filePath(QStringLiteral("page-2.png")), keep + QStringLiteral("/report-2.png"));
-        }
     }
 
     // A report is written once per state of a match: the same state again keeps the files,

@@ -249,7 +249,7 @@ bool writePdf(const MatchRecord &record, const Extras &extras, const QString &pa
 
         // The result box: one row per set, the total, the winner.
         {
-            const double columns[] = {0, mm(12), mm(42), mm(72), mm(90), mm(108), mm(126), mm(146), mm(162), width};
+            const double columns[] = {0, mm(16), mm(46), mm(76), mm(93), mm(110), mm(126), mm(145), mm(163), width};
             const double pad = mm(1.2);
             const auto cellWidth = [&](int i) { return columns[i + 1] - columns[i] - 2 * pad; };
             const auto row = [&](const QStringList &cells, bool bold, bool measure) {
