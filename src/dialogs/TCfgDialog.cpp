@@ -263,21 +263,21 @@ void TCfgDialog::createLeftColumn()
 
     bDefault = new QPushButton(QStringLiteral("Default"), this);
     bDefault->setObjectName(QStringLiteral("bDefault"));
-    bDefault->setGeometry(8, 432, 83, 27);
+    bDefault->setGeometry(8, 400, 83, 27);
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(99, 432, 83, 27);
+    OKBtn->setGeometry(99, 400, 83, 27);
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setGeometry(190, 432, 83, 27);
+    CancelBtn->setGeometry(190, 400, 83, 27);
 }
 
 void TCfgDialog::createReportHeader()
 {
     bReportHeader = new QPushButton(QStringLiteral("Spielbericht …"), this);
     bReportHeader->setObjectName(QStringLiteral("bReportHeader"));
-    bReportHeader->setGeometry(8, 398, 273, 27);
+    bReportHeader->setGeometry(288, 400, 273, 27);
     bReportHeader->setToolTip(QStringLiteral("Kopf des Spielberichts: Wettbewerb, Spiel-Nr., Spielort, angesetzter Beginn, "
                                              "Schiedsrichter und Schreiber (leere Felder bleiben Linien zum Ausfüllen)"));
     ReportHeaderBox = new QDialog(this);

@@ -143,7 +143,7 @@ public:
     QListWidget *ListBox1 = nullptr;
 
     static constexpr int kClientWidth = 569;
-    static constexpr int kClientHeight = 467;
+    static constexpr int kClientHeight = 435;
     static constexpr const char *kTeamListFile = "Mannschaften.txt";
 
 public slots:
