@@ -525,12 +525,12 @@ int load(const Options &o)
     return exact ? 0 : 1;
 }
 
-// The page's buttons outside the notice box, as "x,y,w,h" in CSS pixels.
+// The page's buttons outside the notice box, as "x,y,w,h" in CSS pixels on the page.
 QString buttonPlaces(CdpBrowser &b, const QString &page)
 {
     return b.eval(page, QStringLiteral(R"JS([...document.querySelectorAll('button')]
   .filter(e => !e.closest('#notice') && e.getClientRects().length)
-  .map(e => { const r = e.getBoundingClientRect(); return [r.x, r.y, r.width, r.height].map(Math.round).join(','); })
+  .map(e => { const r = e.getBoundingClientRect(); return [r.x + scrollX, r.y + scrollY, r.width, r.height].map(Math.round).join(','); })
   .join(' '))JS")).toString();
 }
 
@@ -539,16 +539,19 @@ QString pageText(CdpBrowser &b, const QString &page, const char *id)
     return b.eval(page, QStringLiteral("(document.getElementById('%1') || {}).textContent || ''").arg(QLatin1String(id))).toString();
 }
 
-// Both names whole (the text the feed sent, not cut, not spilling out of their boxes).
-bool namesFit(CdpBrowser &b, const QString &page)
+// Both names whole (the text the feed sent, not cut, not spilling out of their boxes): "" when
+// they are, else what is wrong.
+QString namesFit(CdpBrowser &b, const QString &page)
 {
     return b.eval(page, QStringLiteral(R"JS((async () => {
   const s = await (await fetch('/api/state')).json();
-  return ['left', 'right'].every(side => {
+  return ['left', 'right'].map(side => {
     const e = document.getElementById('name-' + side);
-    return e.textContent === s[side].name && e.scrollHeight <= e.clientHeight + 1 && e.scrollWidth <= e.clientWidth + 1;
-  });
-})())JS")).toBool();
+    const ok = e.textContent === s[side].name && e.scrollHeight <= e.clientHeight + 1 && e.scrollWidth <= e.clientWidth + 1;
+    return ok ? '' : `${side}: "${e.textContent}" ${e.scrollWidth}x${e.scrollHeight} in ${e.clientWidth}x${e.clientHeight} `
+        + getComputedStyle(e).fontSize;
+  }).join('');
+})())JS")).toString();
 }
 
 // The page on a phone and on a tablet during a match under the rules (the caller starts the
@@ -571,6 +574,11 @@ int shots(const Options &o)
     const QString plusLeft = button("point", "left", "1");
     const QString plusRight = button("point", "right", "1");
     const QString places = buttonPlaces(b, phone);
+    tapAndAwaitAck(b, phone, button("ticker", nullptr, "0"));
+    report(b.waitFor(phone, QStringLiteral("document.getElementById('ticker').textContent.startsWith('Lauftext läuft: ')"), 10000),
+           QStringLiteral("the page names the running text: ") + pageText(b, phone, "ticker"));
+    report(b.waitFor(phone, QStringLiteral("document.getElementById('title').textContent !== ''"), 10000),
+           QStringLiteral("the page shows the title: ") + pageText(b, phone, "title"));
     for (int i = 0; i < 23; ++i) {
         tapAndAwaitAck(b, phone, plusLeft);
         tapAndAwaitAck(b, phone, plusRight);
@@ -602,7 +610,8 @@ int shots(const Options &o)
                && pageText(b, phone, "clock-caption") == caller,
            QStringLiteral("the countdown runs with who called it: ") + pageText(b, phone, "clock-caption") + QLatin1Char(' ')
                + pageText(b, phone, "clock"));
-    report(namesFit(b, phone), QStringLiteral("both names whole on the phone"));
+    const QString phoneNames = namesFit(b, phone);
+    report(phoneNames.isEmpty(), QStringLiteral("both names whole on the phone ") + phoneNames);
     // A third timeout of the team in the set: under the rules the program refuses it, and the
     // page shows why.
     tapAndAwaitAck(b, phone, button("timeout", "left"));
@@ -612,6 +621,8 @@ int shots(const Options &o)
     sleepMs(4500); // the refusal's notice goes again
 
     const auto shoot = [&](const QString &page, const char *name) {
+        b.eval(page, QStringLiteral("window.scrollTo(0, 0)"));
+        sleepMs(200);
         QFile file(QDir(o.outDir).filePath(QLatin1String(name)));
         if (!file.open(QIODevice::WriteOnly) || file.write(b.screenshot(page)) <= 0) {
             report(false, QStringLiteral("could not write ") + file.fileName());
@@ -633,6 +644,9 @@ int shots(const Options &o)
 })())JS")).toObject()).toJson(QJsonDocument::Compact))
             << Qt::endl;
     };
+    // The running text again for the pictures (a pass may have ended meanwhile).
+    tapAndAwaitAck(b, phone, button("ticker", nullptr, "0"));
+    b.waitFor(phone, QStringLiteral("document.getElementById('ticker').textContent.startsWith('Lauftext läuft: ')"), 5000);
     shoot(phone, "screenshot-remote-phone.png");
 
     const QString tablet = b.openPage(pageUrl(o, o.key), {1024, 768}, 2, true);
@@ -645,7 +659,8 @@ int shots(const Options &o)
     report(b.waitFor(tablet, QStringLiteral("document.getElementById('notice').dataset.kind === 'proposal'"), 10000),
            QStringLiteral("the tablet shows the set end: ") + pageText(b, tablet, "notice-text"));
     report(buttonPlaces(b, tablet) == tabletPlaces, QStringLiteral("no button moved on the tablet"));
-    report(namesFit(b, tablet), QStringLiteral("both names whole on the tablet"));
+    const QString tabletNames = namesFit(b, tablet);
+    report(tabletNames.isEmpty(), QStringLiteral("both names whole on the tablet ") + tabletNames);
     sleepMs(300);
     shoot(tablet, "screenshot-remote-tablet.png");
     if (!b.error().isEmpty())

@@ -8,7 +8,11 @@ set -u
 command -v chromium >/dev/null || command -v chromium-browser >/dev/null || command -v google-chrome >/dev/null \
     || { echo "no Chromium: skipped"; exit 77; }
 source "$(cd "$(dirname "$0")" && pwd)/remote_program.sh"
-export REMOTE_SETTINGS='"Monitor": 0, "Comanda1": "TSV Grün-Weiß Mühlhausen-Ehrenfriedersdorf II", "Comanda2": "SC Gästedorf", "Rules": "Halle"'
+export REMOTE_SETTINGS='"Monitor": 0, "Comanda1": "TSV Grün-Weiß Mühlhausen-Ehrenfriedersdorf II", "Comanda2": "SC Gästedorf", "Rules": "Halle", "CNames": "TSV Grün-Weiß Mühlhausen-Ehrenfriedersdorf II - SC Gästedorf", "Title": "Regionalliga Süd"'
+# The running text's lines, so the page has one to name.
+before_remote_start() {
+    printf '%s\r\n' 'Grüße aus Köln – Bäckerei Müller – Autohaus Brenner' 'Nächstes Heimspiel: Samstag, 19:30 Uhr' >"$1/Werbung.txt"
+}
 start_remote_program "$1" "$2" || exit 1
 shots=${3:-$work/shots}
 mkdir -p "$shots"

@@ -24,6 +24,8 @@
   let proposal = null;
   let refusal = "";
   let countdownBy = "";
+  // The team whose timeouts grew since the last point: a countdown that starts now is its.
+  let timeoutBy = "";
 
   const $ = (id) => document.getElementById(id);
   const buttons = () => document.querySelectorAll("button");
@@ -70,13 +72,22 @@
   // Who called the countdown that runs: a team whose timeouts just grew, else the rules'
   // technical timeout. A page opened during a countdown only knows that one runs.
   function countdownCaller(s) {
+    let grew = "";
+    if (last) {
+      const sides = ["left", "right"].filter((side) => s[side] && last[side]);
+      if (sides.some((side) => s[side].points !== last[side].points)) timeoutBy = "";
+      for (const side of sides) {
+        // A side change swaps the lamps with the names: no timeout of anyone.
+        if (s[side].name === last[side].name && s[side].timeouts > last[side].timeouts) grew = "Auszeit " + s[side].name;
+      }
+      if (grew) timeoutBy = grew;
+    }
     if (!s.countdown) return "";
+    // A timeout taken while another countdown runs starts its own.
+    if (grew) return grew;
     if (last && last.countdown) return countdownBy;
     if (!last) return "Auszeit";
-    for (const side of ["left", "right"]) {
-      if (s[side] && last[side] && s[side].timeouts > last[side].timeouts) return "Auszeit " + s[side].name;
-    }
-    return "Technische Auszeit";
+    return timeoutBy || "Technische Auszeit";
   }
 
   function showNotice() {
