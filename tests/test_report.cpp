@@ -612,6 +612,19 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 8);
     }
 
+    // A team name with the separator or quotes stays one field, in both tables.
+    void csvQuotesNames()
+    {
+        MatchRecord r;
+        r.teams[0] = QStringLiteral("VC \"Blau\"; Weiß");
+        r.teams[1] = QStringLiteral("SC");
+        const auto head = [](const QByteArray &csv) { return QString::fromUtf8(csv.mid(3)).section(QStringLiteral("\r\n"), 0, 0); };
+        QCOMPARE(head(MatchReport::csv(r)), QStringLiteral("Satz;Zeit;\"VC \"\"Blau\"\"; Weiß\";SC;Links;Rechts;Punkt für;Aufschlag"));
+        QCOMPARE(head(MatchReport::setsCsv(r)),
+                 QStringLiteral("Satz;\"VC \"\"Blau\"\"; Weiß\";SC;Beginn;Ende;Dauer;\"Auszeiten VC \"\"Blau\"\"; Weiß\";"
+                                "Auszeiten SC;Technische Auszeiten;Ballwechsel;Satzgewinner"));
+    }
+
     void fileNames_data()
     {
         QTest::addColumn<QString>("name");

@@ -113,10 +113,10 @@ QByteArray csv(const MatchRecord &record)
 
 QByteArray setsCsv(const MatchRecord &record)
 {
-    const QString a = field(teamName(record, 0));
-    const QString b = field(teamName(record, 1));
-    QString text = QStringLiteral("Satz;%1;%2;Beginn;Ende;Dauer;Auszeiten %1;Auszeiten %2;Technische Auszeiten;Ballwechsel;Satzgewinner\r\n")
-                       .arg(a, b);
+    const QString a = teamName(record, 0);
+    const QString b = teamName(record, 1);
+    QString text = QStringLiteral("Satz;%1;%2;Beginn;Ende;Dauer;%3;%4;Technische Auszeiten;Ballwechsel;Satzgewinner\r\n")
+                       .arg(field(a), field(b), field(QStringLiteral("Auszeiten ") + a), field(QStringLiteral("Auszeiten ") + b));
     for (const MatchRecord::Set &set : record.sets) {
         text += QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8;%9;%10;%11\r\n")
                     .arg(set.number)
