@@ -37,6 +37,8 @@ before_remote_start() {
         'Grüße aus Köln – Bäckerei Müller – Autohaus Brenner – Stadtwerke Nordhausen' \
         'Nächstes Heimspiel: Samstag, 19:30 Uhr – Eintritt frei für Kinder unter 12 Jahren' >"$1/Werbung.txt"
 }
+# The pictures show a match under the rules with a long team name (as tests/remote/remote_page.sh).
+[[ "$mode" == shots ]] && export REMOTE_SETTINGS='"Monitor": 0, "Comanda1": "TSV Grün-Weiß Mühlhausen-Ehrenfriedersdorf II", "Comanda2": "SC Gästedorf", "Rules": "Halle", "CNames": "TSV Grün-Weiß Mühlhausen-Ehrenfriedersdorf II - SC Gästedorf", "Title": "Regionalliga Süd"'
 start_remote_program "$3" "$4" BRANTELO_PAINT_TRACE="$trace" || exit 1
 case "$mode" in
     latency)

@@ -41,11 +41,14 @@ void BM_WriteReport(benchmark::State &state)
     // Beside the build, on the disk the hall folder would be on.
     QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-report-XXXXXX"));
     MatchReport::Extras extras;
-    extras.hallTitle = QStringLiteral("Sporthalle");
+    extras.boardTitle = QStringLiteral("Sporthalle");
     double handOverUs = 0;
+    int run = 0;
     for (auto _ : state) {
+        // A folder per run: a report already written for the same match is not written again.
+        const QString folder = dir.filePath(QString::number(++run));
         const auto start = std::chrono::steady_clock::now();
-        QFuture<MatchReport::Written> done = MatchReport::writeLater(lines.first(), lines.mid(1), extras, dir.path());
+        QFuture<MatchReport::Written> done = MatchReport::writeLater(lines.first(), lines.mid(1), extras, folder);
         handOverUs = std::max(handOverUs, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         const MatchReport::Written w = done.result();
         if (!w.error.isEmpty())

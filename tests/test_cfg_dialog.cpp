@@ -131,6 +131,7 @@ private slots:
     void fontChooserCancelledChangesNothing();
     void defaultButton();
     void lookOfTheDialog();
+    void reportHeaderBox();
     void realFontChooserKeepsFontAndColour();
 };
 
@@ -896,5 +897,28 @@ void TestCfgDialog::realFontChooserKeepsFontAndColour()
     }
 }
 
+// The report's header in its own box: OK keeps what was typed, Abbrechen what was there.
+void TestCfgDialog::reportHeaderBox()
+{
+    Fixture f;
+    TCfgDialog &d = *f.dialog;
+    AppSettings::ReportHeader header;
+    header.Venue = QStringLiteral("Halle Nord");
+    d.setReportHeader(header);
+    for (const bool accept : {false, true}) {
+        QTimer::singleShot(0, &d, [&d, accept] {
+            QVERIFY(d.ReportHeaderBox->isVisible());
+            d.eReportVenue->setText(QStringLiteral("Sporthalle am See"));
+            d.eReportScorer->setText(QStringLiteral("  Jana Schröder "));
+            accept ? d.ReportHeaderBox->accept() : d.ReportHeaderBox->reject();
+        });
+        d.bReportHeader->click();
+        const AppSettings::ReportHeader now = d.reportHeader();
+        QCOMPARE(now.Venue, accept ? QStringLiteral("Sporthalle am See") : QStringLiteral("Halle Nord"));
+        QCOMPARE(now.Scorer, accept ? QStringLiteral("Jana Schröder") : QString());
+    }
+}
+
 QTEST_MAIN(TestCfgDialog)
+
 #include "test_cfg_dialog.moc"

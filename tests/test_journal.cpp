@@ -1,5 +1,6 @@
 // The match session and its journal without any window: replaying a journal gives the match
 // the commands produced live, broken journals are refused, undo and redo take back anything.
+#include "match/JournalCodec.h"
 #include "match/MatchJournal.h"
 #include "match/MatchSession.h"
 #include "support/MatchScript.h"
@@ -565,6 +566,76 @@ private slots:
         QCOMPARE(last.state.Sets1, 1);
         QCOMPARE(last.state.Score1 + last.state.Score2, 0);
         QVERIFY(last.sidesSwapped);
+    }
+
+    // ---- the journal's codec ----
+
+    // Every command's name reads back as that command; a name of a later version is unknown.
+    void codecNames()
+    {
+        using JournalCodec::Command;
+        for (int c = int(Command::Point); c <= int(Command::End); ++c) {
+            const QString name = JournalCodec::name(Command(c));
+            QVERIFY(!name.isEmpty());
+            QCOMPARE(JournalCodec::command(name), Command(c));
+        }
+        QCOMPARE(JournalCodec::command(QStringLiteral("toss-from-the-future")), Command::Unknown);
+        QCOMPARE(JournalCodec::command(QString()), Command::Unknown);
+    }
+
+    // The lines a session writes read back and are written again byte for byte: under the
+    // rules ("Eigene" with its values), with names, countdowns, undo and redo, and the end.
+    void codecRoundTrip()
+    {
+        QTemporaryDir dir;
+        {
+            MatchSession m;
+            m.setJournalFolder(dir.path());
+            m.setRules(RuleSet::named(RuleSet::customName(), QStringLiteral("21/15/2/0/2")));
+            play(m, QStringLiteral("aabNtcebuyxAw-_s"), 5);
+            m.setRules(RuleSet::named(QStringLiteral("aus")));
+            play(m, QStringLiteral("aBr"), 5);
+            m.finish();
+        }
+        const MatchJournal::Found found = MatchJournal(dir.path()).read();
+        QVERIFY(found.entries.size() > 15);
+        const JournalCodec::Header head = JournalCodec::readHeader(found.header);
+        QVERIFY(head.isJournal);
+        QCOMPARE(head.version, MatchJournal::kVersion);
+        QVERIFY(head.started.isValid());
+        QCOMPARE(JournalCodec::headerLine(head.version, head.started, head.names[0], head.names[1]), found.header);
+        bool sawRules = false;
+        for (const QByteArray &line : found.entries) {
+            JournalCodec::Entry e;
+            QString problem;
+            QVERIFY2(JournalCodec::read(line, &e, &problem), qPrintable(problem));
+            QVERIFY(e.command != JournalCodec::Command::Unknown);
+            QVERIFY(e.command == JournalCodec::Command::End || e.time > 0);
+            sawRules |= e.rules.name == RuleSet::customName() && e.rules.setPoints == 21;
+            QCOMPARE(JournalCodec::line(e), line);
+        }
+        QVERIFY(sawRules);
+    }
+
+    // A line whose match cannot be true is refused with the reason.
+    void codecRefusesImpossibleValues()
+    {
+        MatchSnapshot s;
+        s.state.Sets1 = 2;
+        JournalCodec::Entry e;
+        e.command = JournalCodec::Command::Serve;
+        e.after = s;
+        QByteArray good = JournalCodec::line(e);
+        JournalCodec::Entry read;
+        QVERIFY(JournalCodec::read(good, &read));
+        QCOMPARE(read.after.state.Sets1, 2);
+        QString problem;
+        QVERIFY(!JournalCodec::read(QByteArray(good).replace("\"sets\":[2,0]", "\"sets\":[4,0]"), &read, &problem));
+        QVERIFY2(problem.contains(QStringLiteral("Gewinnsätze")), qPrintable(problem));
+        QVERIFY(!JournalCodec::read("{\"c\":\"serve\"", &read, &problem));
+        // The end entry holds no match and reads all the same.
+        QVERIFY(JournalCodec::read(MatchJournal::endEntry(), &read));
+        QCOMPARE(read.command, JournalCodec::Command::End);
     }
 };
 

@@ -55,7 +55,10 @@ private slots:
                                 QStringLiteral("Title"), QStringLiteral("FN1"), QStringLiteral("FN2"),
                                 QStringLiteral("FN3"), QStringLiteral("FN4"), QStringLiteral("FN5"),
                                 QStringLiteral("FN6"), QStringLiteral("Rules"), QStringLiteral("RulesCustom"),
-                                QStringLiteral("RemoteKey")};
+                                QStringLiteral("RemoteKey"), QStringLiteral("ReportCompetition"),
+                                QStringLiteral("ReportMatchNumber"), QStringLiteral("ReportVenue"),
+                                QStringLiteral("ReportScheduled"), QStringLiteral("ReportReferee1"),
+                                QStringLiteral("ReportReferee2"), QStringLiteral("ReportScorer")};
         QStringList numbers{QStringLiteral("Monitor"), QStringLiteral("TitelType"), QStringLiteral("L"),
                             QStringLiteral("T"), QStringLiteral("W"), QStringLiteral("H"), QStringLiteral("Speed"),
                             QStringLiteral("TimeBlinkT"), QStringLiteral("TimeBlinkL"), QStringLiteral("TimeOut"),

@@ -48,6 +48,10 @@ QStringList allValueNames()
           << QStringLiteral("RemoteOn") << QStringLiteral("RemoteKey");
     // The rules assistant's, after the feed's.
     names << QStringLiteral("Rules") << QStringLiteral("RulesCustom") << QStringLiteral("RulesBoard");
+    // The report's scoresheet header, after the rules'.
+    names << QStringLiteral("ReportCompetition") << QStringLiteral("ReportMatchNumber") << QStringLiteral("ReportVenue")
+          << QStringLiteral("ReportScheduled") << QStringLiteral("ReportReferee1") << QStringLiteral("ReportReferee2")
+          << QStringLiteral("ReportScorer");
     return names;
 }
 
@@ -441,6 +445,18 @@ private slots:
         QCOMPARE(c.Panel1->height(), 400);
         // The start-up sound is the stored one.
         QCOMPARE(w.t.sound.played.value(0), QStringLiteral("Gong.wav"));
+    }
+
+    // The report's header: stored values come back; a key from before them leaves them empty.
+    void reportHeaderBlock()
+    {
+        ConsoleWindows stored(withKey(with(with(storedKey(), QStringLiteral("ReportVenue"), QStringLiteral("Halle Nord")),
+                                           QStringLiteral("ReportScorer"), QStringLiteral("Jana Schröder"))));
+        QCOMPARE(stored.c().Settings.Report.Venue, QStringLiteral("Halle Nord"));
+        QCOMPARE(stored.c().Settings.Report.Scorer, QStringLiteral("Jana Schröder"));
+        QCOMPARE(stored.c().Settings.Report.Competition, QString());
+        ConsoleWindows older(withKey(storedKey()));
+        QVERIFY(older.c().Settings.Report == AppSettings::ReportHeader{});
     }
 
     void clockStoredOff()

@@ -105,6 +105,22 @@ const std::array<ConsoleValue, 2> kRulesValues{{
      [](const TFormCtrl &c) { return QVariant(c.Settings.RulesCustom); }},
 }};
 
+// The report's scoresheet header, strings after the rules' values; a missing value stays empty.
+struct ReportValue
+{
+    const char *name;
+    QString AppSettings::ReportHeader::*field;
+};
+const std::array<ReportValue, 7> kReportValues{{
+    {"ReportCompetition", &AppSettings::ReportHeader::Competition},
+    {"ReportMatchNumber", &AppSettings::ReportHeader::MatchNumber},
+    {"ReportVenue", &AppSettings::ReportHeader::Venue},
+    {"ReportScheduled", &AppSettings::ReportHeader::Scheduled},
+    {"ReportReferee1", &AppSettings::ReportHeader::Referee1},
+    {"ReportReferee2", &AppSettings::ReportHeader::Referee2},
+    {"ReportScorer", &AppSettings::ReportHeader::Scorer},
+}};
+
 #undef INT_FIELD
 #undef STRING_FIELD
 #undef BOUNDS_EDGE
@@ -192,6 +208,12 @@ QString ReadConsoleSettings(const SettingsStore &store, TFormCtrl &console)
     } catch (const SettingsStore::ReadError &) {
         // Missing in files from before the option: the board shows what it always showed.
     }
+    try {
+        for (const ReportValue &value : kReportValues)
+            console.Settings.Report.*value.field = store.readString(QLatin1String(value.name));
+    } catch (const SettingsStore::ReadError &) {
+        // Not text: that value and the ones after it stay empty.
+    }
     return gap;
 }
 
@@ -217,6 +239,8 @@ void WriteConsoleSettings(SettingsStore &store, const TFormCtrl &console)
     for (const ConsoleValue &value : kRulesValues)
         store.writeString(QLatin1String(value.name), value.current(console).toString());
     store.writeInteger(QStringLiteral("RulesBoard"), console.Settings.RulesBoard);
+    for (const ReportValue &value : kReportValues)
+        store.writeString(QLatin1String(value.name), console.Settings.Report.*value.field);
 }
 
 QString ReadDisplaySettings(const SettingsStore &store, TFormTablo &board)

@@ -128,7 +128,15 @@ MatchReport::Extras TFormCtrl::reportExtras() const
 {
     MatchReport::Extras extras;
     if (FormTablo)
-        extras.hallTitle = FormTablo->Label1->caption();
+        extras.boardTitle = FormTablo->Label1->caption();
+    // The scoresheet's header from the settings.
+    extras.competition = Settings.Report.Competition;
+    extras.matchNumber = Settings.Report.MatchNumber;
+    extras.venue = Settings.Report.Venue;
+    extras.scheduledStart = Settings.Report.Scheduled;
+    extras.referee1 = Settings.Report.Referee1;
+    extras.referee2 = Settings.Report.Referee2;
+    extras.scorer = Settings.Report.Scorer;
     // The teams' logos from their folders, the first team being the one that began on the left.
     const MatchSnapshot &s = Session->snapshot();
     const QString teams[2] = {s.sidesSwapped ? s.name2 : s.name1, s.sidesSwapped ? s.name1 : s.name2};

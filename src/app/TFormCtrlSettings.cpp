@@ -44,6 +44,7 @@ void TFormCtrl::CFG1Click()
     d.sePort->setValue(Settings.FeedPort);
     d.cbFeedLan->setChecked(Settings.FeedLan == 1);
     d.cbRemoteOn->setChecked(Settings.RemoteOn == 1);
+    d.setReportHeader(Settings.Report);
 
     if (d.execCentredOver(this) != QDialog::Accepted)
         return;
@@ -53,6 +54,7 @@ void TFormCtrl::CFG1Click()
     Settings.Rules = d.cbRules->currentText();
     Settings.RulesCustom = RuleSet::custom(d.eRulesCustom->text()).customText();
     Settings.RulesBoard = d.cbRulesBoard->isChecked() ? 1 : 0;
+    Settings.Report = d.reportHeader();
     showRulesOnBoard(Session->snapshot());
     Settings.TimeBlinkT = d.seTimeBlink->value();
     Settings.TimeBlinkL = d.seLogoBlink->value();

@@ -17,9 +17,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -271,6 +273,8 @@ void TCfgDialog::createLeftColumn()
     connect(cbRemoteOn, &QCheckBox::toggled, this, &TCfgDialog::showWhereTheServerListens);
     showWhereTheServerListens();
 
+    createReportHeader();
+
     bDefault = new QPushButton(QStringLiteral("Default"), this);
     bDefault->setObjectName(QStringLiteral("bDefault"));
     bDefault->setGeometry(8, 400, 83, 27);
@@ -289,6 +293,62 @@ void TCfgDialog::showWhereTheServerListens()
     cbFeedLan->setVisible(!needed);
     cbFeedLanNeeded->setVisible(needed);
     LabelLanWhy->setVisible(needed);
+}
+
+void TCfgDialog::createReportHeader()
+{
+    bReportHeader = new QPushButton(QStringLiteral("Spielbericht …"), this);
+    bReportHeader->setObjectName(QStringLiteral("bReportHeader"));
+    bReportHeader->setGeometry(288, 400, 273, 27);
+    bReportHeader->setToolTip(QStringLiteral("Kopf des Spielberichts: Wettbewerb, Spiel-Nr., Spielort, angesetzter Beginn, "
+                                             "Schiedsrichter und Schreiber (leere Felder bleiben Linien zum Ausfüllen)"));
+    ReportHeaderBox = new QDialog(this);
+    ReportHeaderBox->setObjectName(QStringLiteral("ReportHeaderBox"));
+    ReportHeaderBox->setWindowTitle(QStringLiteral("Spielbericht"));
+    auto *form = new QFormLayout(ReportHeaderBox);
+    const auto field = [&](QLineEdit *&edit, const char *objectName, const QString &caption) {
+        edit = new QLineEdit(ReportHeaderBox);
+        edit->setObjectName(QLatin1String(objectName));
+        edit->setMinimumWidth(280);
+        form->addRow(caption, edit);
+    };
+    field(eReportCompetition, "eReportCompetition", QStringLiteral("Wettbewerb:"));
+    field(eReportMatchNumber, "eReportMatchNumber", QStringLiteral("Spiel-Nr.:"));
+    field(eReportVenue, "eReportVenue", QStringLiteral("Spielort:"));
+    field(eReportScheduled, "eReportScheduled", QStringLiteral("Angesetzt:"));
+    field(eReportReferee1, "eReportReferee1", QStringLiteral("1. Schiedsrichter:"));
+    field(eReportReferee2, "eReportReferee2", QStringLiteral("2. Schiedsrichter:"));
+    field(eReportScorer, "eReportScorer", QStringLiteral("Schreiber:"));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, ReportHeaderBox);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, ReportHeaderBox, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, ReportHeaderBox, &QDialog::reject);
+    connect(bReportHeader, &QPushButton::clicked, this, [this] {
+        // Cancelled, the box leaves the fields as they were when it opened.
+        const AppSettings::ReportHeader before = reportHeader();
+        if (ReportHeaderBox->exec() != QDialog::Accepted)
+            setReportHeader(before);
+    });
+}
+
+void TCfgDialog::setReportHeader(const AppSettings::ReportHeader &header)
+{
+    eReportCompetition->setText(header.Competition);
+    eReportMatchNumber->setText(header.MatchNumber);
+    eReportVenue->setText(header.Venue);
+    eReportScheduled->setText(header.Scheduled);
+    eReportReferee1->setText(header.Referee1);
+    eReportReferee2->setText(header.Referee2);
+    eReportScorer->setText(header.Scorer);
+}
+
+AppSettings::ReportHeader TCfgDialog::reportHeader() const
+{
+    const auto text = [](const QLineEdit *edit) { return edit->text().trimmed(); };
+    return AppSettings::ReportHeader{text(eReportCompetition), text(eReportMatchNumber), text(eReportVenue),
+                                     text(eReportScheduled), text(eReportReferee1), text(eReportReferee2),
+                                     text(eReportScorer)};
 }
 
 void TCfgDialog::createColorRow(QGroupBox *&group, ToColorCombo *&combo, QPushButton *&font, const QString &caption,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "operate/AppSettings.h"
 #include "platform/Colors.h"
 #include "platform/Services.h"
 
@@ -102,6 +103,18 @@ public:
     // this ticked, greyed box, and the line beside the remote says why.
     QCheckBox *cbFeedLanNeeded = nullptr;
     QLabel *LabelLanWhy = nullptr;
+    // The match report's scoresheet header, edited in a box of its own ("Spielbericht …").
+    QPushButton *bReportHeader = nullptr;
+    QDialog *ReportHeaderBox = nullptr;
+    QLineEdit *eReportCompetition = nullptr;
+    QLineEdit *eReportMatchNumber = nullptr;
+    QLineEdit *eReportVenue = nullptr;
+    QLineEdit *eReportScheduled = nullptr;
+    QLineEdit *eReportReferee1 = nullptr;
+    QLineEdit *eReportReferee2 = nullptr;
+    QLineEdit *eReportScorer = nullptr;
+    void setReportHeader(const AppSettings::ReportHeader &header);
+    AppSettings::ReportHeader reportHeader() const;
     QPushButton *bDefault = nullptr;
     QPushButton *OKBtn = nullptr;
     QPushButton *CancelBtn = nullptr;
@@ -149,6 +162,7 @@ private:
     void createLeftColumn();
     void createRightColumn();
     void showWhereTheServerListens();
+    void createReportHeader();
     void createColorRow(QGroupBox *&group, ToColorCombo *&combo, QPushButton *&font, const QString &caption,
                         int top, int colorSlot, int fontSlot);
     void connectElements();

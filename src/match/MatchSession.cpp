@@ -1,5 +1,6 @@
 #include "match/MatchSession.h"
 
+#include "match/JournalCodec.h"
 #include "match/MatchRules.h"
 
 #include <QDateTime>
@@ -7,22 +8,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <limits>
 #include <utility>
 
 namespace {
 
-// What a live match can hold; a journal value outside it is refused. Points and the set number
-// have no upper bound of their own: the highest set number comes from the settings.
-constexpr int kMaxPoints = std::numeric_limits<int>::max();
-constexpr int kMaxSetNumber = std::numeric_limits<int>::max();
-const char kMagic[] = "Brantelo match journal";
 // The steps to take back (and to redo) a snapshot entry keeps; the session keeps no more past it.
 constexpr qsizetype kSnapshotSteps = 100;
-
-QJsonArray pair(int a, int b) { return QJsonArray{a, b}; }
-QJsonArray pair(bool a, bool b) { return QJsonArray{a, b}; }
-QJsonArray pair(const QString &a, const QString &b) { return QJsonArray{a, b}; }
 
 } // namespace
 
@@ -44,13 +35,7 @@ struct MatchSession::Command
 
     // The commands the rules may change or refuse: their entries name the rule set, so that a
     // journal replays under the rules it was played with.
-    bool ruled() const
-    {
-        static const QStringList names{QStringLiteral("point"), QStringLiteral("won"), QStringLiteral("setend"),
-                                       QStringLiteral("timeout"), QStringLiteral("serve"), QStringLiteral("side"),
-                                       QStringLiteral("set"), QStringLiteral("toss")};
-        return names.contains(name);
-    }
+    bool ruled() const { return JournalCodec::ruled(JournalCodec::command(name)); }
 
     // The command as the command table names it, for the rules' refusals.
     Commands::Request request() const
@@ -66,57 +51,36 @@ struct MatchSession::Command
         return {name, {tagSide, 0}};
     }
 
-    QJsonObject toJson() const
+    // The command as the journal's codec knows it.
+    JournalCodec::Entry entry() const
     {
-        QJsonObject o{{QStringLiteral("c"), name}};
-        if (name == QLatin1String("point")) {
-            o.insert(QStringLiteral("tag"), tag);
-            o.insert(QStringLiteral("check"), check);
-        } else if (name == QLatin1String("timeout")) {
-            o.insert(QStringLiteral("tag"), tag);
-        } else if (name == QLatin1String("set")) {
-            o.insert(QStringLiteral("max"), max);
-        } else if (name == QLatin1String("won")) {
-            o.insert(QStringLiteral("tag"), tag);
-            o.insert(QStringLiteral("max"), max);
-        } else if (name == QLatin1String("countdown")) {
-            o.insert(QStringLiteral("tick"), qint64(tick));
-        } else if (name == QLatin1String("names")) {
-            o.insert(QStringLiteral("names"), pair(left, right));
-        } else if (name == QLatin1String("toss")) {
-            o.insert(QStringLiteral("tag"), tag);
-            o.insert(QStringLiteral("change"), check);
-        }
-        // Commands with the rules off keep the entries they always had.
-        if (ruled() && rules.on)
-            o.insert(QStringLiteral("rules"), rules.name == RuleSet::customName()
-                                                  ? rules.name + QLatin1Char(':') + rules.customText()
-                                                  : rules.name);
-        return o;
+        JournalCodec::Entry e;
+        e.command = JournalCodec::command(name);
+        e.name = name;
+        e.tag = tag;
+        e.check = check;
+        e.max = max;
+        e.tick = tick;
+        e.names[0] = left;
+        e.names[1] = right;
+        e.rules = rules;
+        return e;
     }
 
-    static Command fromJson(const QJsonObject &o)
+    static Command fromEntry(const JournalCodec::Entry &e)
     {
-        Command c;
-        c.name = o.value(QLatin1String("c")).toString();
-        c.tag = o.value(QLatin1String("tag")).toInt();
-        c.check = o.value(QLatin1String(c.name == QLatin1String("toss") ? "change" : "check")).toBool();
-        c.max = o.value(QLatin1String("max")).toInt();
-        c.tick = std::uint32_t(o.value(QLatin1String("tick")).toInteger());
-        const QJsonArray names = o.value(QLatin1String("names")).toArray();
-        c.left = names.at(0).toString();
-        c.right = names.at(1).toString();
-        const QString rules = o.value(QLatin1String("rules")).toString();
-        if (!rules.isEmpty())
-            c.rules = RuleSet::named(rules.section(QLatin1Char(':'), 0, 0), rules.section(QLatin1Char(':'), 1));
+        Command c{e.name};
+        c.tag = e.tag;
+        c.check = e.check;
+        c.max = e.max;
+        c.tick = e.tick;
+        c.left = e.names[0];
+        c.right = e.names[1];
+        c.rules = e.rules;
         return c;
     }
 
-    bool undoable() const
-    {
-        return name != QLatin1String("countdown") && name != QLatin1String("countdown-end")
-            && name != QLatin1String("names") && name != QLatin1String("undo") && name != QLatin1String("redo");
-    }
+    bool undoable() const { return JournalCodec::undoable(JournalCodec::command(name)); }
 };
 
 bool MatchSnapshot::sameMatchAs(const MatchSnapshot &other) const
@@ -535,11 +499,7 @@ int MatchSession::apply(const Command &c)
 
 QByteArray MatchSession::header() const
 {
-    const QJsonObject o{{QStringLiteral("journal"), QLatin1String(kMagic)},
-                        {QStringLiteral("v"), MatchJournal::kVersion},
-                        {QStringLiteral("started"), QDateTime::currentDateTime().toString(Qt::ISODate)},
-                        {QStringLiteral("names"), pair(m_s.name1, m_s.name2)}};
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    return JournalCodec::headerLine(MatchJournal::kVersion, QDateTime::currentDateTime(), m_s.name1, m_s.name2);
 }
 
 void MatchSession::openJournal()
@@ -558,11 +518,11 @@ void MatchSession::openJournal()
 
 void MatchSession::record(const Command &command)
 {
-    QJsonObject entry = command.toJson();
+    JournalCodec::Entry entry = command.entry();
     // The wall-clock time, for the match report; replaying ignores it.
-    entry.insert(QStringLiteral("t"), QDateTime::currentMSecsSinceEpoch());
-    entry.insert(QStringLiteral("s"), encode(m_s));
-    const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact);
+    entry.time = QDateTime::currentMSecsSinceEpoch();
+    entry.after = m_s;
+    const QByteArray line = JournalCodec::line(entry);
     if (m_logHeader.isEmpty())
         m_logHeader = header();
     m_log.append(line);
@@ -587,7 +547,7 @@ void MatchSession::recordSnapshot()
             a.append(encode(s));
         return a;
     };
-    const QJsonObject entry{{QStringLiteral("c"), QStringLiteral("snapshot")},
+    const QJsonObject entry{{QStringLiteral("c"), JournalCodec::name(JournalCodec::Command::Snapshot)},
                             {QStringLiteral("s"), encode(m_s)},
                             {QStringLiteral("undo"), steps(m_undo)},
                             {QStringLiteral("redo"), steps(m_redo)}};
@@ -682,27 +642,22 @@ bool MatchSession::replay(const QByteArray &headerLine, const QList<QByteArray> 
     m_rules = RuleSet{};
     m_skipped = 0;
     m_replayed = 0;
-    const QJsonArray names = QJsonDocument::fromJson(headerLine).object().value(QLatin1String("names")).toArray();
-    if (names.size() == 2) {
-        m_s.name1 = names.at(0).toString();
-        m_s.name2 = names.at(1).toString();
+    const JournalCodec::Header head = JournalCodec::readHeader(headerLine);
+    if (head.hasNames) {
+        m_s.name1 = head.names[0];
+        m_s.name2 = head.names[1];
     }
 
-    static const QStringList known{QStringLiteral("point"), QStringLiteral("timeout"), QStringLiteral("serve"),
-                                   QStringLiteral("side"), QStringLiteral("set"), QStringLiteral("won"),
-                                   QStringLiteral("reset"), QStringLiteral("countdown"),
-                                   QStringLiteral("countdown-end"), QStringLiteral("names"),
-                                   QStringLiteral("undo"), QStringLiteral("redo"),
-                                   QStringLiteral("setend"), QStringLiteral("toss")};
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const int line = int(i) + 2; // the header is line 1
         const QJsonObject entry = QJsonDocument::fromJson(entries.at(i)).object();
-        const Command c = Command::fromJson(entry);
-        if (c.name == QLatin1String("end")) {
+        const JournalCodec::Entry read = JournalCodec::commandFromJson(entry);
+        const Command c = Command::fromEntry(read);
+        if (read.command == JournalCodec::Command::End) {
             m_replayed = int(i) + 1;
             continue;
         }
-        if (c.name == QLatin1String("snapshot")) {
+        if (read.command == JournalCodec::Command::Snapshot) {
             // The match and its steps as they stood; the first entry of a long journal's tail.
             MatchSnapshot recorded;
             QList<MatchSnapshot> steps[2];
@@ -730,7 +685,7 @@ bool MatchSession::replay(const QByteArray &headerLine, const QList<QByteArray> 
             m_replayed = int(i) + 1;
             continue;
         }
-        if (!known.contains(c.name)) {
+        if (read.command == JournalCodec::Command::Unknown) {
             ++m_skipped; // from a later version of the program; it changed nothing we know of
             m_replayed = int(i) + 1;
             continue;
@@ -775,99 +730,10 @@ void MatchSession::finish()
 
 QJsonObject MatchSession::encode(const MatchSnapshot &snapshot)
 {
-    const MatchState &s = snapshot.state;
-    QJsonObject o{
-        {QStringLiteral("points"), pair(s.Score1, s.Score2)},
-        {QStringLiteral("sets"), pair(s.Sets1, s.Sets2)},
-        {QStringLiteral("timeouts"), pair(s.Timeouts1, s.Timeouts2)},
-        {QStringLiteral("serve"), s.ServeSide},
-        {QStringLiteral("set"), s.SetNumber},
-        {QStringLiteral("tech"), pair(s.TechTimeout8Done, s.TechTimeout16Done)},
-        {QStringLiteral("countdown"), QJsonArray{s.TimeoutActive, qint64(s.TimeoutStartTick)}},
-        {QStringLiteral("names"), pair(snapshot.name1, snapshot.name2)},
-        {QStringLiteral("line"), snapshot.namesLine},
-        {QStringLiteral("swapped"), snapshot.sidesSwapped},
-        {QStringLiteral("setShown"), snapshot.setNumberSet},
-    };
-    // Journals of matches without the rules stay as they were.
-    if (!snapshot.history.isEmpty()) {
-        QJsonArray history;
-        for (const SetScore &set : snapshot.history)
-            history.append(pair(set.left, set.right));
-        o.insert(QStringLiteral("history"), history);
-    }
-    return o;
+    return JournalCodec::encodeSnapshot(snapshot);
 }
 
-bool MatchSession::decode(const QJsonObject &o, MatchSnapshot *snapshot, QString *problem)
+bool MatchSession::decode(const QJsonObject &object, MatchSnapshot *snapshot, QString *problem)
 {
-    bool ok = true;
-    QString why;
-    const auto fail = [&](const QString &text) {
-        if (ok)
-            why = text;
-        ok = false;
-    };
-    const auto number = [&](const QJsonValue &v, int low, int high, const QString &what) {
-        if (!v.isDouble())
-            fail(QStringLiteral("%1 fehlt").arg(what));
-        const double d = v.toDouble();
-        if (d != double(qint64(d)) || d < low || d > high)
-            fail(QStringLiteral("unmöglicher Wert: %1 %2").arg(what).arg(d));
-        return int(qBound<double>(low, d, high));
-    };
-    const auto two = [&](const char *key, int low, int high, const QString &what, int *a, int *b) {
-        const QJsonArray arr = o.value(QLatin1String(key)).toArray();
-        if (arr.size() != 2)
-            fail(QStringLiteral("%1 fehlen").arg(what));
-        *a = number(arr.at(0), low, high, what);
-        *b = number(arr.at(1), low, high, what);
-    };
-    const auto flag = [&](const QJsonValue &v, const QString &what) {
-        if (!v.isBool())
-            fail(QStringLiteral("%1 fehlt").arg(what));
-        return v.toBool();
-    };
-
-    MatchSnapshot r;
-    MatchState &s = r.state;
-    two("points", 0, kMaxPoints, QStringLiteral("Punkte"), &s.Score1, &s.Score2);
-    two("sets", 0, 3, QStringLiteral("Gewinnsätze"), &s.Sets1, &s.Sets2);
-    two("timeouts", 0, 2, QStringLiteral("Auszeiten"), &s.Timeouts1, &s.Timeouts2);
-    s.ServeSide = number(o.value(QLatin1String("serve")), 0, 2, QStringLiteral("Aufschlag"));
-    s.SetNumber = number(o.value(QLatin1String("set")), 0, kMaxSetNumber, QStringLiteral("Satz"));
-    const QJsonArray tech = o.value(QLatin1String("tech")).toArray();
-    s.TechTimeout8Done = flag(tech.at(0), QStringLiteral("technische Auszeit"));
-    s.TechTimeout16Done = flag(tech.at(1), QStringLiteral("technische Auszeit"));
-    const QJsonArray countdown = o.value(QLatin1String("countdown")).toArray();
-    s.TimeoutActive = flag(countdown.at(0), QStringLiteral("Countdown"));
-    const double tick = countdown.at(1).toDouble(-1);
-    if (tick < 0 || tick > 4294967295.0 || tick != double(qint64(tick)))
-        fail(QStringLiteral("unmöglicher Wert: Countdown-Start %1").arg(tick));
-    s.TimeoutStartTick = std::uint32_t(qint64(tick));
-    const QJsonArray names = o.value(QLatin1String("names")).toArray();
-    if (names.size() != 2 || !names.at(0).isString() || !names.at(1).isString())
-        fail(QStringLiteral("Mannschaftsnamen fehlen"));
-    r.name1 = names.at(0).toString();
-    r.name2 = names.at(1).toString();
-    if (!o.value(QLatin1String("line")).isString())
-        fail(QStringLiteral("Namenszeile fehlt"));
-    r.namesLine = o.value(QLatin1String("line")).toString();
-    r.sidesSwapped = flag(o.value(QLatin1String("swapped")), QStringLiteral("Seitenwechsel"));
-    r.setNumberSet = flag(o.value(QLatin1String("setShown")), QStringLiteral("Satzanzeige"));
-    for (const QJsonValue &set : o.value(QLatin1String("history")).toArray()) {
-        const QJsonArray score = set.toArray();
-        if (score.size() != 2)
-            fail(QStringLiteral("Satzergebnis fehlt"));
-        r.history.append(SetScore{number(score.at(0), 0, kMaxPoints, QStringLiteral("Satzergebnis")),
-                                  number(score.at(1), 0, kMaxPoints, QStringLiteral("Satzergebnis"))});
-    }
-
-    if (!ok) {
-        if (problem)
-            *problem = why;
-        return false;
-    }
-    *snapshot = r;
-    return true;
+    return JournalCodec::decodeSnapshot(object, snapshot, problem);
 }

@@ -35,6 +35,20 @@ struct AppSettings
     QString RulesCustom = QStringLiteral("25/15/3/0/1");
     // 1: the scoreboard shows the earlier sets' scores and the set or match ball.
     int RulesBoard = 0;
+    // The match report's scoresheet header, stored after the rules' values: what the operator
+    // fills in before the match; an empty field prints as a line to write on.
+    struct ReportHeader
+    {
+        QString Competition;
+        QString MatchNumber;
+        QString Venue;
+        QString Scheduled; // the scheduled start, as the operator writes it ("19:30")
+        QString Referee1;
+        QString Referee2;
+        QString Scorer;
+        bool operator==(const ReportHeader &) const = default;
+    };
+    ReportHeader Report;
 };
 
 // The smallest height of the console's score area.

@@ -1,22 +1,21 @@
 #include "report/MatchRecord.h"
 
-#include "match/MatchSession.h"
+#include "match/JournalCodec.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStringList>
 
-#include <optional>
+#include <algorithm>
 
 namespace {
+
+using JournalCodec::Command;
 
 // One fact a command left in the record. Facts of one command form a step that undo takes
 // back as a whole.
 struct Fact
 {
-    enum Kind { Rally, TakeBack, Timeout, Countdown, SideChange, SetEnd, Reset };
+    enum Kind { Rally, TakeBack, Timeout, Countdown, SideChange, SetEnd, Serve, Reset };
     Kind kind = Rally;
     qint64 time = 0;
     int team = -1;
@@ -25,6 +24,7 @@ struct Fact
     int right = 0;
     int points[2] = {0, 0};
     int setsTotal = 0;
+    int setsToWin = 3; // SetEnd: the sets that win the match under the rule set of the time
 };
 using Step = QList<Fact>;
 
@@ -51,15 +51,16 @@ int setsOf(const MatchSnapshot &s, int team)
     return teamOf(s, 1) == team ? s.state.Sets1 : s.state.Sets2;
 }
 
-// What one command changed, from the states before and after it.
-Step factsOf(const QString &command, const QJsonObject &entry, const MatchSnapshot &before,
-             const MatchSnapshot &after, qint64 time)
+// What one command changed, from the states before and after it. `rules` is the rule set the
+// match ran under last (the sets figure goes no higher than 3 without one).
+Step factsOf(const JournalCodec::Entry &entry, const MatchSnapshot &before, const RuleSet &rules)
 {
+    const MatchSnapshot &after = entry.after;
     Step step;
     const auto fact = [&](Fact::Kind kind, const MatchSnapshot &at) {
         Fact f;
         f.kind = kind;
-        f.time = time;
+        f.time = entry.time;
         fillPoints(f, at);
         return f;
     };
@@ -68,12 +69,13 @@ Step factsOf(const QString &command, const QJsonObject &entry, const MatchSnapsh
         if (setsOf(after, team) == setsOf(before, team) + 1) {
             Fact f = fact(Fact::SetEnd, before);
             f.team = team;
+            f.setsToWin = rules.on ? rules.setsToWin : 3;
             step.append(f);
         }
     }
-    if (command == QLatin1String("point")) {
-        const int tag = entry.value(QLatin1String("tag")).toInt();
-        const int side = tag == 1 || tag == 2 ? 1 : 2;
+    switch (entry.command) {
+    case Command::Point: {
+        const int side = entry.tag == 1 || entry.tag == 2 ? 1 : 2;
         const int was = side == 1 ? before.state.Score1 : before.state.Score2;
         const int now = side == 1 ? after.state.Score1 : after.state.Score2;
         if (now > was) {
@@ -86,19 +88,30 @@ Step factsOf(const QString &command, const QJsonObject &entry, const MatchSnapsh
             f.team = teamOf(after, side);
             step.append(f);
         }
-    } else if (command == QLatin1String("timeout")) {
-        const int tag = entry.value(QLatin1String("tag")).toInt();
-        const int was = tag == 1 ? before.state.Timeouts1 : before.state.Timeouts2;
-        const int now = tag == 1 ? after.state.Timeouts1 : after.state.Timeouts2;
+        break;
+    }
+    case Command::Timeout: {
+        const int was = entry.tag == 1 ? before.state.Timeouts1 : before.state.Timeouts2;
+        const int now = entry.tag == 1 ? after.state.Timeouts1 : after.state.Timeouts2;
         if (now == was + 1) {
             Fact f = fact(Fact::Timeout, after);
-            f.team = teamOf(after, tag);
+            f.team = teamOf(after, entry.tag);
             step.append(f);
         }
-    } else if (command == QLatin1String("side")) {
+        break;
+    }
+    case Command::Serve:
+        if (after.state.ServeSide != 0)
+            step.append(fact(Fact::Serve, after));
+        break;
+    case Command::Side:
         step.append(fact(Fact::SideChange, after));
-    } else if (command == QLatin1String("reset")) {
+        break;
+    case Command::Reset:
         step.append(fact(Fact::Reset, after));
+        break;
+    default:
+        break;
     }
     return step;
 }
@@ -113,6 +126,38 @@ int MatchRecord::rallyCount() const
     return n;
 }
 
+qint64 MatchRecord::startTime() const
+{
+    for (const Set &s : sets) {
+        if (s.start > 0)
+            return s.start;
+    }
+    return 0;
+}
+
+qint64 MatchRecord::endTime() const
+{
+    for (qsizetype i = sets.size() - 1; i >= 0; --i) {
+        if (sets.at(i).end > 0)
+            return sets.at(i).end;
+    }
+    return 0;
+}
+
+qint64 MatchRecord::durationMs() const
+{
+    const qint64 start = startTime();
+    const qint64 end = endTime();
+    return start > 0 && end >= start ? end - start : 0;
+}
+
+int MatchRecord::winner() const
+{
+    if (!closed)
+        return -1;
+    return setsWon[0] > setsWon[1] ? 0 : 1;
+}
+
 QString MatchRecord::setScores() const
 {
     QStringList parts;
@@ -124,12 +169,11 @@ QString MatchRecord::setScores() const
 MatchRecord MatchRecord::fromJournal(const QByteArray &header, const QList<QByteArray> &entries)
 {
     MatchRecord record;
-    const QJsonObject head = QJsonDocument::fromJson(header).object();
-    record.started = QDateTime::fromString(head.value(QLatin1String("started")).toString(), Qt::ISODate);
+    const JournalCodec::Header head = JournalCodec::readHeader(header);
+    record.started = head.started;
     MatchSnapshot previous;
-    const QJsonArray names = head.value(QLatin1String("names")).toArray();
-    previous.name1 = names.at(0).toString();
-    previous.name2 = names.at(1).toString();
+    previous.name1 = head.names[0];
+    previous.name2 = head.names[1];
     record.teams[0] = previous.name1;
     record.teams[1] = previous.name2;
 
@@ -138,37 +182,48 @@ MatchRecord MatchRecord::fromJournal(const QByteArray &header, const QList<QByte
     QList<Step> done;
     QList<Step> undone;
     QList<Fact> countdowns;
-    QString lastCommand;
+    RuleSet rules;
+    Command last = Command::Unknown;
     for (const QByteArray &line : entries) {
-        const QJsonObject entry = QJsonDocument::fromJson(line).object();
-        const QString command = entry.value(QLatin1String("c")).toString();
-        MatchSnapshot now;
-        if (command == QLatin1String("end") || !MatchSession::decode(entry.value(QLatin1String("s")).toObject(), &now, nullptr))
+        JournalCodec::Entry entry;
+        if (!JournalCodec::read(line, &entry) || entry.command == Command::End || entry.command == Command::Unknown)
             continue;
-        const qint64 time = entry.value(QLatin1String("t")).toInteger();
-        if (command == QLatin1String("undo")) {
+        const MatchSnapshot &now = entry.after;
+        if (JournalCodec::ruled(entry.command))
+            rules = entry.rules;
+        switch (entry.command) {
+        case Command::Undo:
             if (!done.isEmpty())
                 undone.append(done.takeLast());
-        } else if (command == QLatin1String("redo")) {
+            break;
+        case Command::Redo:
             if (!undone.isEmpty())
                 done.append(undone.takeLast());
-        } else if (command == QLatin1String("countdown")) {
-            if (lastCommand != QLatin1String("timeout")) {
+            break;
+        case Command::Countdown:
+            if (last != Command::Timeout) {
                 Fact f;
                 f.kind = Fact::Countdown;
-                f.time = time;
+                f.time = entry.time;
                 fillPoints(f, now);
                 countdowns.append(f);
             }
-        } else if (command == QLatin1String("names")) {
+            break;
+        case Command::Names:
             // Names chosen during the match: the teams keep their places.
             record.teams[teamOf(now, 1)] = now.name1;
             record.teams[teamOf(now, 2)] = now.name2;
-        } else if (command != QLatin1String("countdown-end") && !now.sameMatchAs(previous)) {
-            done.append(factsOf(command, entry, previous, now, time));
-            undone.clear();
+            break;
+        case Command::CountdownEnd:
+            break;
+        default:
+            if (!now.sameMatchAs(previous)) {
+                done.append(factsOf(entry, previous, rules));
+                undone.clear();
+            }
+            break;
         }
-        lastCommand = command;
+        last = entry.command;
         previous = now;
     }
     if (!previous.name1.isEmpty() || !previous.name2.isEmpty()) {
@@ -176,33 +231,50 @@ MatchRecord MatchRecord::fromJournal(const QByteArray &header, const QList<QByte
         record.teams[teamOf(previous, 2)] = previous.name2;
     }
 
-    // Fold the standing steps into sets.
+    // Fold the standing steps into sets. A serve given before a set's first rally is the
+    // toss: the set starts there.
     Set current;
+    qint64 serveTime = 0;
     qint64 resetTime = 0;
-    const auto closeSet = [&](int winner, qint64 time) {
+    // A side change given twice at one score (the proposal confirmed again) is one side change.
+    qsizetype lastSideChange = -1;
+    int ralliesAtSideChange = -1;
+    QList<qint64> serveTimes;
+    const auto closeSet = [&](int winner) {
         current.winner = winner;
-        if (time > 0)
-            current.end = time;
         record.sets.append(current);
+        serveTimes.append(serveTime);
         const int next = current.number + 1;
         current = Set{};
         current.number = next;
+        serveTime = 0;
     };
     for (const Step &step : std::as_const(done)) {
         for (const Fact &f : step) {
+            if (record.closed && f.kind != Fact::Reset)
+                continue; // after the match's end: nothing of this match
             switch (f.kind) {
             case Fact::Reset:
                 record.sets.clear();
                 record.events.clear();
                 record.setsWon[0] = record.setsWon[1] = 0;
+                record.closed = false;
+                serveTimes.clear();
                 current = Set{};
+                serveTime = 0;
+                lastSideChange = -1;
                 resetTime = f.time;
                 break;
             case Fact::SetEnd:
                 current.points[0] = f.points[0];
                 current.points[1] = f.points[1];
                 ++record.setsWon[f.team];
-                closeSet(f.team, f.time);
+                record.closed = record.setsWon[f.team] >= f.setsToWin;
+                closeSet(f.team);
+                break;
+            case Fact::Serve:
+                if (current.rallies.isEmpty())
+                    serveTime = f.time;
                 break;
             case Fact::Rally: {
                 Rally r;
@@ -214,9 +286,6 @@ MatchRecord MatchRecord::fromJournal(const QByteArray &header, const QList<QByte
                 r.points[1] = f.points[1];
                 r.scorer = f.team;
                 r.server = f.server;
-                if (current.rallies.isEmpty())
-                    current.start = f.time;
-                current.end = f.time;
                 current.rallies.append(r);
                 current.points[0] = f.points[0];
                 current.points[1] = f.points[1];
@@ -233,8 +302,16 @@ MatchRecord MatchRecord::fromJournal(const QByteArray &header, const QList<QByte
                 current.points[0] = f.points[0];
                 current.points[1] = f.points[1];
                 break;
-            case Fact::Timeout:
-            case Fact::SideChange: {
+            case Fact::SideChange:
+                if (lastSideChange >= 0 && record.events.at(lastSideChange).set == current.number
+                    && ralliesAtSideChange == int(current.rallies.size())
+                    && record.events.at(lastSideChange).points[0] == f.points[0]
+                    && record.events.at(lastSideChange).points[1] == f.points[1])
+                    break;
+                lastSideChange = record.events.size();
+                ralliesAtSideChange = int(current.rallies.size());
+                [[fallthrough]];
+            case Fact::Timeout: {
                 Event e;
                 e.kind = f.kind == Fact::Timeout ? Event::Timeout : Event::SideChange;
                 e.set = current.number;
@@ -243,6 +320,8 @@ MatchRecord MatchRecord::fromJournal(const QByteArray &header, const QList<QByte
                 e.points[0] = f.points[0];
                 e.points[1] = f.points[1];
                 record.events.append(e);
+                if (e.kind == Event::Timeout && (f.team == 0 || f.team == 1))
+                    ++current.timeouts[f.team];
                 break;
             }
             case Fact::Countdown:
@@ -250,18 +329,52 @@ MatchRecord MatchRecord::fromJournal(const QByteArray &header, const QList<QByte
             }
         }
     }
-    if (!current.rallies.isEmpty())
+    if (!current.rallies.isEmpty() && !record.closed) {
         record.sets.append(current);
+        serveTimes.append(serveTime);
+    }
+    // Set times from the rallies that stood.
+    for (qsizetype i = 0; i < record.sets.size(); ++i) {
+        Set &set = record.sets[i];
+        if (set.rallies.isEmpty()) {
+            set.start = set.end = 0;
+            continue;
+        }
+        const qint64 first = set.rallies.first().time;
+        const qint64 serve = serveTimes.value(i);
+        set.start = serve > 0 && serve <= first ? serve : first;
+        set.end = set.rallies.last().time;
+    }
 
+    // Technical timeouts at scores the set went through; one per set and score, however often
+    // an undone point was given again.
     for (const Fact &f : std::as_const(countdowns)) {
         if (f.time < resetTime)
             continue;
+        const int number = f.setsTotal + 1;
+        Set *set = nullptr;
+        for (Set &s : record.sets) {
+            if (s.number == number)
+                set = &s;
+        }
+        if (!set)
+            continue;
+        const bool stood = std::any_of(set->rallies.cbegin(), set->rallies.cend(), [&f](const Rally &r) {
+            return r.points[0] == f.points[0] && r.points[1] == f.points[1];
+        });
+        const bool listed = std::any_of(record.events.cbegin(), record.events.cend(), [&](const Event &e) {
+            return e.kind == Event::TechnicalTimeout && e.set == number && e.points[0] == f.points[0]
+                && e.points[1] == f.points[1];
+        });
+        if (!stood || listed)
+            continue;
         Event e;
         e.kind = Event::TechnicalTimeout;
-        e.set = f.setsTotal + 1;
+        e.set = number;
         e.time = f.time;
         e.points[0] = f.points[0];
         e.points[1] = f.points[1];
+        ++set->technicalTimeouts;
         // In time order among the others.
         qsizetype at = record.events.size();
         while (at > 0 && record.events.at(at - 1).time > e.time)

@@ -29,24 +29,37 @@ struct MatchRecord
         int team = -1; // Timeout: the team that took it
         int points[2] = {0, 0};
     };
+    // Sets: their start is the serve given before the first rally (the toss), else that
+    // rally's point; their end is the last rally, not the operator's confirmation.
     struct Set
     {
         int number = 1;
         int points[2] = {0, 0};
         int winner = -1; // -1 while the set was not ended
-        qint64 start = 0; // first rally
-        qint64 end = 0;   // the set's end, or its last rally
+        qint64 start = 0;
+        qint64 end = 0;
         QList<Rally> rallies;
+        int timeouts[2] = {0, 0};
+        int technicalTimeouts = 0;
         qint64 durationMs() const { return start > 0 && end >= start ? end - start : 0; }
     };
 
     QString teams[2];
-    QDateTime started;
+    QDateTime started; // when the journal began: the match's first command, not its first rally
     QList<Set> sets;
     QList<Event> events;
     int setsWon[2] = {0, 0};
+    // The match was won (under the rules, or three sets by hand): what came after it until a
+    // reset or an undo of that set end is not part of it.
+    bool closed = false;
 
     int rallyCount() const;
+    // The first set's start and the last rally; 0 while there was no rally.
+    qint64 startTime() const;
+    qint64 endTime() const;
+    qint64 durationMs() const;
+    // The team that won the match, -1 while it is open.
+    int winner() const;
     // The set scores as "25:23, 18:25" (first team first).
     QString setScores() const;
 

@@ -1,11 +1,14 @@
 #include "report/MatchReport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace MatchReport {
 
@@ -79,7 +82,9 @@ QString safeFileName(const QString &name)
 
 QString baseName(const MatchRecord &record)
 {
-    const QDateTime at = record.started.isValid() ? record.started : QDateTime::currentDateTime();
+    const qint64 start = record.startTime();
+    const QDateTime at = start > 0 ? QDateTime::fromMSecsSinceEpoch(start)
+                                   : record.started.isValid() ? record.started : QDateTime::currentDateTime();
     const QString left = record.teams[0].isEmpty() ? QStringLiteral("Heim") : record.teams[0];
     const QString right = record.teams[1].isEmpty() ? QStringLiteral("Gast") : record.teams[1];
     return safeFileName(at.toString(QStringLiteral("yyyy-MM-dd HH-mm")) + QLatin1Char(' ') + left
@@ -88,16 +93,41 @@ QString baseName(const MatchRecord &record)
 
 QByteArray csv(const MatchRecord &record)
 {
-    QString text = QStringLiteral("Satz;Zeit;Links;Rechts;Punkt für;Aufschlag\r\n");
+    // The board's left and right swap at every side change; the teams' columns do not.
+    QString text = QStringLiteral("Satz;Zeit;%1;%2;Links;Rechts;Punkt für;Aufschlag\r\n")
+                       .arg(field(teamName(record, 0)), field(teamName(record, 1)));
     for (const MatchRecord::Set &set : record.sets) {
         for (const MatchRecord::Rally &r : set.rallies) {
-            text += QStringLiteral("%1;%2;%3;%4;%5;%6\r\n")
+            text += QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8\r\n")
                         .arg(r.set)
                         .arg(clockTime(r.time))
+                        .arg(r.points[0])
+                        .arg(r.points[1])
                         .arg(r.left)
                         .arg(r.right)
                         .arg(field(teamName(record, r.scorer)), field(teamName(record, r.server)));
         }
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QByteArray setsCsv(const MatchRecord &record)
+{
+    const QString a = teamName(record, 0);
+    const QString b = teamName(record, 1);
+    QString text = QStringLiteral("Satz;%1;%2;Beginn;Ende;Dauer;%3;%4;Technische Auszeiten;Ballwechsel;Satzgewinner\r\n")
+                       .arg(field(a), field(b), field(QStringLiteral("Auszeiten ") + a), field(QStringLiteral("Auszeiten ") + b));
+    for (const MatchRecord::Set &set : record.sets) {
+        text += QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8;%9;%10;%11\r\n")
+                    .arg(set.number)
+                    .arg(set.points[0])
+                    .arg(set.points[1])
+                    .arg(clockTime(set.start), clockTime(set.end), set.start > 0 ? duration(set.durationMs()) : QString())
+                    .arg(set.timeouts[0])
+                    .arg(set.timeouts[1])
+                    .arg(set.technicalTimeouts)
+                    .arg(set.rallies.size())
+                    .arg(field(teamName(record, set.winner)));
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
@@ -122,6 +152,8 @@ QByteArray json(const MatchRecord &record, const Extras &extras)
                                 {QStringLiteral("start"), clockTime(set.start)},
                                 {QStringLiteral("end"), clockTime(set.end)},
                                 {QStringLiteral("durationSeconds"), set.durationMs() / 1000},
+                                {QStringLiteral("timeouts"), pair(set.timeouts)},
+                                {QStringLiteral("technicalTimeouts"), set.technicalTimeouts},
                                 {QStringLiteral("rallies"), rallies}});
     }
     QJsonArray events;
@@ -134,10 +166,23 @@ QByteArray json(const MatchRecord &record, const Extras &extras)
             o.insert(QStringLiteral("team"), teamName(record, e.team));
         events.append(o);
     }
+    const QJsonObject scoresheet{{QStringLiteral("competition"), extras.competition},
+                                 {QStringLiteral("matchNumber"), extras.matchNumber},
+                                 {QStringLiteral("venue"), extras.venue},
+                                 {QStringLiteral("scheduledStart"), extras.scheduledStart},
+                                 {QStringLiteral("referees"), QJsonArray{extras.referee1, extras.referee2}},
+                                 {QStringLiteral("scorer"), extras.scorer}};
+    const qint64 start = record.startTime();
     const QJsonObject root{{QStringLiteral("teams"), QJsonArray{record.teams[0], record.teams[1]}},
-                           {QStringLiteral("started"), record.started.toString(Qt::ISODate)},
-                           {QStringLiteral("hall"), extras.hallTitle},
+                           {QStringLiteral("date"), start > 0 ? QDateTime::fromMSecsSinceEpoch(start).toString(QStringLiteral("yyyy-MM-dd")) : QString()},
+                           {QStringLiteral("start"), clockTime(start)},
+                           {QStringLiteral("end"), clockTime(record.endTime())},
+                           {QStringLiteral("durationSeconds"), record.durationMs() / 1000},
+                           {QStringLiteral("journalStarted"), record.started.toString(Qt::ISODate)},
+                           {QStringLiteral("boardTitle"), extras.boardTitle},
+                           {QStringLiteral("scoresheet"), scoresheet},
                            {QStringLiteral("sets"), pair(record.setsWon)},
+                           {QStringLiteral("winner"), teamName(record, record.winner())},
                            {QStringLiteral("setDetails"), sets},
                            {QStringLiteral("events"), events}};
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
@@ -150,14 +195,34 @@ Written write(const MatchRecord &record, const Extras &extras, const QString &fo
         result.error = QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(QDir::toNativeSeparators(folder));
         return result;
     }
-    const QString base = QDir(folder).filePath(baseName(record));
-    const QString pdf = base + QStringLiteral(".pdf");
+    static const QStringList suffixes{QStringLiteral(".pdf"), QStringLiteral(".csv"), QStringLiteral(" Sätze.csv"),
+                                      QStringLiteral(".json")};
+    const QByteArray data = json(record, extras);
+    const QString name = baseName(record);
+    QString base;
+    for (int n = 1;; ++n) {
+        base = QDir(folder).filePath(n == 1 ? name : QStringLiteral("%1 (%2)").arg(name).arg(n));
+        QFile existing(base + suffixes.last());
+        const bool taken = std::any_of(suffixes.cbegin(), suffixes.cend(),
+                                       [&base](const QString &suffix) { return QFileInfo::exists(base + suffix); });
+        if (!taken)
+            break;
+        // The same match in the same state: written already, and kept as it is.
+        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == data) {
+            for (const QString &suffix : suffixes) {
+                if (QFileInfo::exists(base + suffix))
+                    result.files.append(base + suffix);
+            }
+            return result;
+        }
+    }
+    const QString pdf = base + suffixes.at(0);
     if (!writePdf(record, extras, pdf, &result.error))
         return result;
     result.files.append(pdf);
-    for (const auto &[suffix, data] : {std::pair{QStringLiteral(".csv"), csv(record)},
-                                       std::pair{QStringLiteral(".json"), json(record, extras)}}) {
-        if (!saveWhole(base + suffix, data, &result.error))
+    for (const auto &[suffix, bytes] : {std::pair{suffixes.at(1), csv(record)}, std::pair{suffixes.at(2), setsCsv(record)},
+                                        std::pair{suffixes.at(3), data}}) {
+        if (!saveWhole(base + suffix, bytes, &result.error))
             return result;
         result.files.append(base + suffix);
     }

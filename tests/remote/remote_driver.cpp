@@ -11,7 +11,10 @@
 //           [--seconds S] [--baseline S]
 //       N paired pages sending R commands per second between them for S seconds.
 //   shots   --port P --key K --out DIR
-//       the page on a phone and on a tablet as PNG files, and the smallest button.
+//       a match under the rules played through the page (the program started with "Halle"):
+//       the set ball, the proposal box (no button moves), the set history, the countdown
+//       with who called it, whole team names; the page on a phone and on a tablet as PNG
+//       files, and the smallest button.
 #include "CdpBrowser.h"
 
 #include <QCommandLineParser>
@@ -522,6 +525,40 @@ int load(const Options &o)
     return exact ? 0 : 1;
 }
 
+// The page's buttons outside the notice box, as "x,y,w,h" in CSS pixels on the page.
+QString buttonPlaces(CdpBrowser &b, const QString &page)
+{
+    return b.eval(page, QStringLiteral(R"JS([...document.querySelectorAll('button')]
+  .filter(e => !e.closest('#notice') && e.getClientRects().length)
+  .map(e => { const r = e.getBoundingClientRect(); return [r.x + scrollX, r.y + scrollY, r.width, r.height].map(Math.round).join(','); })
+  .join(' '))JS")).toString();
+}
+
+QString pageText(CdpBrowser &b, const QString &page, const char *id)
+{
+    return b.eval(page, QStringLiteral("(document.getElementById('%1') || {}).textContent || ''").arg(QLatin1String(id))).toString();
+}
+
+// Both names whole (the text the feed sent, not cut, not spilling out of their boxes): "" when
+// they are, else what is wrong.
+QString namesFit(CdpBrowser &b, const QString &page)
+{
+    return b.eval(page, QStringLiteral(R"JS((async () => {
+  const s = await (await fetch('/api/state')).json();
+  return ['left', 'right'].map(side => {
+    const e = document.getElementById('name-' + side);
+    const ok = e.textContent === s[side].name && e.scrollHeight <= e.clientHeight + 1 && e.scrollWidth <= e.clientWidth + 1;
+    return ok ? '' : `${side}: "${e.textContent}" ${e.scrollWidth}x${e.scrollHeight} in ${e.clientWidth}x${e.clientHeight} `
+        + getComputedStyle(e).fontSize;
+  }).join('');
+})())JS")).toString();
+}
+
+// The page on a phone and on a tablet during a match under the rules (the caller starts the
+// program with the rule set "Halle" and, to see it wrap, a long team name): a set played to
+// its end through the page's buttons and confirmed, the next one to a set ball with a team's
+// timeout running, then the set ball won. Checks what the scorer must see on the way and
+// writes the two pictures.
 int shots(const Options &o)
 {
     CdpBrowser b;
@@ -529,37 +566,73 @@ int shots(const Options &o)
         out << "FAIL " << b.error() << Qt::endl;
         return 1;
     }
-    const struct
-    {
-        const char *file;
-        QSize size;
-        double scale;
-    } views[] = {{"screenshot-remote-phone.png", {390, 844}, 3}, {"screenshot-remote-tablet.png", {1024, 768}, 2}};
-    bool played = false;
-    for (const auto &v : views) {
-        const QString page = b.openPage(pageUrl(o, o.key), v.size, v.scale, true);
-        if (page.isEmpty() || !b.waitFor(page, kConnected, 60000)) {
-            out << "FAIL the page did not connect " << b.error() << Qt::endl;
-            return 1;
-        }
-        // A match under way, so the pictures show the serve marker and a timeout lamp too.
-        if (!played) {
-            for (const QString &selector : {button("point", "left", "1"), button("point", "right", "1"), button("point", "left", "1"),
-                                            button("serve", "left"), button("timeout", "right")})
-                tapAndAwaitAck(b, page, selector);
-            played = true;
-        }
-        sleepMs(500); // the first state document fills the values
-        QFile file(QDir(o.outDir).filePath(QLatin1String(v.file)));
+    const QString phone = b.openPage(pageUrl(o, o.key), {390, 844}, 3, true);
+    if (phone.isEmpty() || !b.waitFor(phone, kConnected, 60000)) {
+        out << "FAIL the page did not connect " << b.error() << Qt::endl;
+        return 1;
+    }
+    const QString plusLeft = button("point", "left", "1");
+    const QString plusRight = button("point", "right", "1");
+    const QString places = buttonPlaces(b, phone);
+    tapAndAwaitAck(b, phone, button("ticker", nullptr, "0"));
+    report(b.waitFor(phone, QStringLiteral("document.getElementById('ticker').textContent.startsWith('Lauftext läuft: ')"), 10000),
+           QStringLiteral("the page names the running text: ") + pageText(b, phone, "ticker"));
+    report(b.waitFor(phone, QStringLiteral("document.getElementById('title').textContent !== ''"), 10000),
+           QStringLiteral("the page shows the title: ") + pageText(b, phone, "title"));
+    for (int i = 0; i < 23; ++i) {
+        tapAndAwaitAck(b, phone, plusLeft);
+        tapAndAwaitAck(b, phone, plusRight);
+    }
+    tapAndAwaitAck(b, phone, plusLeft);
+    report(b.waitFor(phone, QStringLiteral("document.getElementById('ball-left').classList.contains('on')"), 10000)
+               && pageText(b, phone, "ball-left") == QLatin1String("SATZBALL"),
+           QStringLiteral("24:23 shows SATZBALL under the left team"));
+    tapAndAwaitAck(b, phone, plusLeft);
+    report(b.waitFor(phone, QStringLiteral("document.getElementById('notice').dataset.kind === 'proposal'"), 10000),
+           QStringLiteral("25:23 shows the set end in the notice box: ") + pageText(b, phone, "notice-text"));
+    report(buttonPlaces(b, phone) == places, QStringLiteral("no button moved when the proposal came"));
+    tapAndAwaitAck(b, phone, QStringLiteral("#proposal-confirm"));
+    report(b.waitFor(phone, QStringLiteral("document.getElementById('history').textContent.includes('25')"), 10000),
+           QStringLiteral("the set history shows the set: ") + pageText(b, phone, "history"));
+    // The side change the rules propose next, confirmed the same way.
+    if (b.waitFor(phone, QStringLiteral("document.getElementById('notice').dataset.kind === 'proposal'"), 5000))
+        tapAndAwaitAck(b, phone, QStringLiteral("#proposal-confirm"));
+    report(buttonPlaces(b, phone) == places, QStringLiteral("no button moved when the proposals went"));
+    for (int i = 0; i < 22; ++i) {
+        tapAndAwaitAck(b, phone, plusLeft);
+        tapAndAwaitAck(b, phone, plusRight);
+    }
+    tapAndAwaitAck(b, phone, plusLeft);
+    tapAndAwaitAck(b, phone, plusLeft);
+    tapAndAwaitAck(b, phone, button("timeout", "left"));
+    const QString caller = QStringLiteral("Auszeit ") + pageText(b, phone, "name-left");
+    report(b.waitFor(phone, QStringLiteral("document.getElementById('clock-box').classList.contains('countdown')"), 10000)
+               && pageText(b, phone, "clock-caption") == caller,
+           QStringLiteral("the countdown runs with who called it: ") + pageText(b, phone, "clock-caption") + QLatin1Char(' ')
+               + pageText(b, phone, "clock"));
+    const QString phoneNames = namesFit(b, phone);
+    report(phoneNames.isEmpty(), QStringLiteral("both names whole on the phone ") + phoneNames);
+    // A third timeout of the team in the set: under the rules the program refuses it, and the
+    // page shows why.
+    tapAndAwaitAck(b, phone, button("timeout", "left"));
+    tapAndAwaitAck(b, phone, button("timeout", "left"));
+    out << "third timeout: notice \"" << pageText(b, phone, "notice-text") << "\", lamps "
+        << b.eval(phone, QStringLiteral("document.getElementById('timeouts-left').dataset.taken")).toString() << Qt::endl;
+    sleepMs(4500); // the refusal's notice goes again
+
+    const auto shoot = [&](const QString &page, const char *name) {
+        b.eval(page, QStringLiteral("window.scrollTo(0, 0)"));
+        sleepMs(200);
+        QFile file(QDir(o.outDir).filePath(QLatin1String(name)));
         if (!file.open(QIODevice::WriteOnly) || file.write(b.screenshot(page)) <= 0) {
-            out << "FAIL could not write " << file.fileName() << Qt::endl;
-            return 1;
+            report(false, QStringLiteral("could not write ") + file.fileName());
+            return;
         }
         // What the picture should show a reader: every button's size in CSS pixels, text cut
         // off, and whether the page is taller than the screen.
-        out << v.file << ": "
+        out << name << ": "
             << QString::fromUtf8(QJsonDocument(b.eval(page, QStringLiteral(R"JS((() => {
-  const buttons = [...document.querySelectorAll('button')].filter(e => e.getClientRects().length);
+  const buttons = [...document.querySelectorAll('button')].filter(e => e.getClientRects().length && getComputedStyle(e).visibility !== 'hidden');
   const sizes = buttons.map(e => { const r = e.getBoundingClientRect(); return [Math.round(r.width), Math.round(r.height)]; });
   const cut = [...document.querySelectorAll('body *')].filter(e => e.children.length === 0 && e.getClientRects().length
       && (e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1) && getComputedStyle(e).overflow !== 'visible')
@@ -570,9 +643,29 @@ int shots(const Options &o)
           pageWidth: document.documentElement.scrollWidth, screenWidth: innerWidth};
 })())JS")).toObject()).toJson(QJsonDocument::Compact))
             << Qt::endl;
-        b.closePage(page);
+    };
+    // The running text again for the pictures (a pass may have ended meanwhile).
+    tapAndAwaitAck(b, phone, button("ticker", nullptr, "0"));
+    b.waitFor(phone, QStringLiteral("document.getElementById('ticker').textContent.startsWith('Lauftext läuft: ')"), 5000);
+    shoot(phone, "screenshot-remote-phone.png");
+
+    const QString tablet = b.openPage(pageUrl(o, o.key), {1024, 768}, 2, true);
+    if (tablet.isEmpty() || !b.waitFor(tablet, kConnected, 60000)) {
+        report(false, QStringLiteral("the tablet's page did not connect ") + b.error());
+        return 1;
     }
-    return b.error().isEmpty() ? 0 : 1;
+    const QString tabletPlaces = buttonPlaces(b, tablet);
+    tapAndAwaitAck(b, tablet, plusLeft);
+    report(b.waitFor(tablet, QStringLiteral("document.getElementById('notice').dataset.kind === 'proposal'"), 10000),
+           QStringLiteral("the tablet shows the set end: ") + pageText(b, tablet, "notice-text"));
+    report(buttonPlaces(b, tablet) == tabletPlaces, QStringLiteral("no button moved on the tablet"));
+    const QString tabletNames = namesFit(b, tablet);
+    report(tabletNames.isEmpty(), QStringLiteral("both names whole on the tablet ") + tabletNames);
+    sleepMs(300);
+    shoot(tablet, "screenshot-remote-tablet.png");
+    if (!b.error().isEmpty())
+        report(false, QStringLiteral("browser: ") + b.error());
+    return failures == 0 ? 0 : 1;
 }
 
 } // namespace

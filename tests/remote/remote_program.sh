@@ -3,7 +3,8 @@
 # home and working folder of its own with the remote on (a settings file written before the
 # start: RemoteOn 1, the key below, a free port; the feed itself off, loopback only).
 # A function `before_remote_start <start folder>`, where defined, runs just before the start.
-# The values given are set in the program's environment. Sets `exe`, `driver`, `work`, `port`,
+# The values given are set in the program's environment. `REMOTE_SETTINGS`, where set, holds
+# more members of the settings file (`"Rules": "Halle"`). Sets `exe`, `driver`, `work`, `port`,
 # `key` and `pid`; on exit the program and the window manager are ended and the folder removed.
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)/start-openbox.sh"
 key=00112233445566778899aabbccddeeff
@@ -27,8 +28,8 @@ start_remote_program() {
     mkdir -p "$work/home/Quorvane" "$work/data" "$work/run"
     export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/home" QT_QPA_PLATFORM=xcb
     port=$("$driver" free-port) || { echo "no free port"; return 1; }
-    printf '{"FeedOn": 0, "FeedPort": %d, "FeedLan": 0, "RemoteOn": 1, "RemoteKey": "%s"}\n' "$port" "$key" \
-        >"$work/home/Quorvane/Brantelo.json"
+    printf '{"FeedOn": 0, "FeedPort": %d, "FeedLan": 0, "RemoteOn": 1, "RemoteKey": "%s"%s}\n' "$port" "$key" \
+        "${REMOTE_SETTINGS:+, $REMOTE_SETTINGS}" >"$work/home/Quorvane/Brantelo.json"
     chmod 600 "$work/home/Quorvane/Brantelo.json"
     # A caller's files for the start folder ("Werbung.txt").
     if declare -F before_remote_start >/dev/null; then before_remote_start "$work/run"; fi

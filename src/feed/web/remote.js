@@ -8,6 +8,7 @@
   const REFUSAL = "Nicht gekoppelt – bitte den QR-Code neu scannen";
   const RETRY_MS = 1000;
   const TAKEN_MS = 500;
+  const REFUSED_MS = 4000;
   const key = new URLSearchParams(location.hash.slice(1)).get("k") || "";
 
   // Ids: a random prefix per page load and a counter, so a reload never reuses an id.
@@ -17,6 +18,14 @@
   let state = "connecting";
   // Sent and not answered yet: id -> button. Forgotten when the connection drops.
   let pending = new Map();
+  // The last state document, to tell who called a countdown that starts; the proposal shown;
+  // a refusal shown until it times out.
+  let last = null;
+  let proposal = null;
+  let refusal = "";
+  let countdownBy = "";
+  // The team whose timeouts grew since the last point: a countdown that starts now is its.
+  let timeoutBy = "";
 
   const $ = (id) => document.getElementById(id);
   const buttons = () => document.querySelectorAll("button");
@@ -29,6 +38,7 @@
     banner.textContent = text || "";
     for (const b of buttons()) b.disabled = next !== "connected";
     if (next !== "connected") hideReset();
+    showNotice();
   }
 
   function text(id, value) {
@@ -37,14 +47,81 @@
     if (el.textContent !== v) el.textContent = v;
   }
 
+  // A long name takes two lines and, where even that is too narrow, a smaller font: letters,
+  // umlauts and ß all stay.
+  function fitName(el) {
+    el.style.fontSize = "";
+    const base = parseFloat(getComputedStyle(el).fontSize);
+    let size = base;
+    const fits = () => el.scrollHeight <= el.clientHeight + 1 && el.scrollWidth <= el.clientWidth + 1;
+    while (!fits() && size > 9) {
+      size -= 1;
+      el.style.fontSize = size + "px";
+    }
+  }
+
+  function showName(side, name) {
+    const el = $("name-" + side);
+    const v = name || "";
+    if (el.textContent === v && el.dataset.width === String(el.clientWidth)) return;
+    el.textContent = v;
+    fitName(el);
+    el.dataset.width = String(el.clientWidth);
+  }
+
+  // Who called the countdown that runs: a team whose timeouts just grew, else the rules'
+  // technical timeout. A page opened during a countdown only knows that one runs.
+  function countdownCaller(s) {
+    let grew = "";
+    if (last) {
+      const sides = ["left", "right"].filter((side) => s[side] && last[side]);
+      if (sides.some((side) => s[side].points !== last[side].points)) timeoutBy = "";
+      for (const side of sides) {
+        // A side change swaps the lamps with the names: no timeout of anyone.
+        if (s[side].name === last[side].name && s[side].timeouts > last[side].timeouts) grew = "Auszeit " + s[side].name;
+      }
+      if (grew) timeoutBy = grew;
+    }
+    if (!s.countdown) return "";
+    // A timeout taken while another countdown runs starts its own.
+    if (grew) return grew;
+    if (last && last.countdown) return countdownBy;
+    if (!last) return "Auszeit";
+    return timeoutBy || "Technische Auszeit";
+  }
+
+  function showNotice() {
+    const box = $("notice");
+    const kind = refusal ? "refused" : proposal ? "proposal" : "";
+    box.dataset.kind = kind;
+    text("notice-text", refusal || proposal || "");
+    // The buttons keep their place; without a proposal they are neither seen nor tapped.
+    for (const id of ["proposal-confirm", "proposal-dismiss"]) {
+      const b = $(id);
+      b.classList.toggle("idle", !proposal);
+      b.disabled = !proposal || state !== "connected";
+    }
+  }
+
+  function refuse(reason) {
+    refusal = reason;
+    showNotice();
+    clearTimeout(refuse.timer);
+    refuse.timer = setTimeout(() => { refusal = ""; showNotice(); }, REFUSED_MS);
+  }
+
   function show(s) {
+    countdownBy = countdownCaller(s);
     for (const side of ["left", "right"]) {
       const t = s[side];
       if (!t) continue;
-      text("name-" + side, t.name);
+      showName(side, t.name);
       text("points-" + side, t.points);
       text("sets-" + side, t.sets);
       $("serve-" + side).classList.toggle("on", !!t.serving);
+      const ball = $("ball-" + side);
+      ball.classList.toggle("on", !!t.ball);
+      if (t.ball) text("ball-" + side, t.ball);
       const lamps = $("timeouts-" + side);
       lamps.dataset.taken = t.timeouts;
       lamps.querySelectorAll("span").forEach((lamp, i) => lamp.classList.toggle("on", i < t.timeouts));
@@ -53,8 +130,28 @@
     const setKnown = s.set !== null && s.set !== undefined;
     text("set", setKnown ? s.set : "");
     $("set-line").hidden = !setKnown;
-    $("proposal").hidden = !s.proposal;
-    text("proposal-text", s.proposal);
+    text("history", (s.history || []).map((h) => h[0] + ":" + h[1]).join("  "));
+    text("title", s.title);
+    const counting = !!s.countdown;
+    $("clock-box").classList.toggle("countdown", counting);
+    text("clock-caption", counting ? countdownBy : s.clock ? "Uhr" : "");
+    text("clock", counting ? s.countdown : s.clock || "");
+    const ticker = s.ticker || {};
+    const tickerEl = $("ticker");
+    if (ticker.text) {
+      tickerEl.innerHTML = "";
+      tickerEl.append((ticker.moving ? "Lauftext läuft: " : "Lauftext steht: "));
+      const b = document.createElement("b");
+      b.textContent = ticker.text;
+      tickerEl.append(b);
+      tickerEl.title = ticker.text;
+    } else {
+      text("ticker", "Lauftext aus");
+      tickerEl.title = "";
+    }
+    proposal = s.proposal || null;
+    showNotice();
+    last = s;
   }
 
   function flash(button, cls, ms) {
@@ -69,10 +166,10 @@
     pending.delete(message.id);
     if (message.type === "ack" && message.ok) {
       flash(button, "taken", TAKEN_MS);
-      text("status", "");
     } else {
+      // Refused (a third timeout, a point after the match end): the reason where it is seen.
       flash(button, "failed", 1000);
-      text("status", message.reason || "Nicht ausgeführt");
+      refuse(message.reason || "Nicht ausgeführt");
     }
   }
 
@@ -85,7 +182,7 @@
       case "welcome": setState("connected"); break;
       case "refused": setState("refused", m.reason || REFUSAL); break;
       case "ack": answered(m); break;
-      case "error": if (m.id !== undefined) answered(m); else text("status", m.reason || ""); break;
+      case "error": if (m.id !== undefined) answered(m); else refuse(m.reason || ""); break;
     }
   }
 
@@ -143,6 +240,11 @@
     if (button.dataset.side) fields.side = button.dataset.side;
     if (button.dataset.delta !== undefined) fields.delta = Number(button.dataset.delta);
     send(button, fields);
+  });
+
+  // A turned phone gives the names another width.
+  window.addEventListener("resize", () => {
+    for (const side of ["left", "right"]) fitName($("name-" + side));
   });
 
   if (!/^[0-9a-f]{32}$/.test(key)) {
