@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 
 #include <limits>
 #include <utility>
@@ -371,8 +372,12 @@ int MatchSession::apply(const Command &c)
 
 QByteArray MatchSession::header() const
 {
+    // The match's id for the tournament's messages: made once, so both copies of the header agree.
+    if (m_journalId.isEmpty())
+        m_journalId = QString::number(QRandomGenerator::system()->generate64(), 16);
     const QJsonObject o{{QStringLiteral("journal"), QLatin1String(kMagic)},
                         {QStringLiteral("v"), MatchJournal::kVersion},
+                        {QStringLiteral("id"), m_journalId},
                         {QStringLiteral("started"), QDateTime::currentDateTime().toString(Qt::ISODate)},
                         {QStringLiteral("names"), pair(m_s.name1, m_s.name2)}};
     return QJsonDocument(o).toJson(QJsonDocument::Compact);

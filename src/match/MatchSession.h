@@ -131,6 +131,7 @@ private:
     std::unique_ptr<MatchJournal> m_journal;
     // Declared after the journal: it goes first and writes what it holds before the file closes.
     std::unique_ptr<JournalWriter> m_writer;
+    mutable QString m_journalId; // the header's "id", made with the first header
     bool m_journalStarted = false;
     bool m_journalFailed = false;
     bool m_finished = false;
