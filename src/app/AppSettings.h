@@ -35,6 +35,17 @@ struct AppSettings
     QString RulesCustom = QStringLiteral("25/15/3/0/1");
     // 1: the scoreboard shows the earlier sets' scores and the set or match ball.
     int RulesBoard = 0;
+    // The tournament ("Turnier"): the match published to an MQTT broker, stored in a block of
+    // its own after the values above. The password is kept like the remote's key: in the
+    // owner-only settings file, shown nowhere.
+    int MqttOn = 0;
+    QString MqttHost;
+    int MqttPort = 1883;
+    int MqttTls = 0;
+    QString MqttUser;
+    QString MqttPassword;
+    QString Tournament = QStringLiteral("Turnier");
+    QString Court = QStringLiteral("Feld 1");
 };
 
 // The smallest height of the console's score area.

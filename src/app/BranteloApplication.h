@@ -7,6 +7,7 @@ class TCfgDialog;
 class TFormCtrl;
 class TFormInfo;
 class TFormTablo;
+class TournamentPublisher;
 
 // The program's windows from start to end: the console first (its start-up runs while it is
 // created), the settings and information dialogs hidden, the scoreboard last and shown at once; at the end
@@ -41,6 +42,7 @@ public:
     TCfgDialog *cfgDialog() const { return m_cfg; }
     TFormInfo *infoDialog() const { return m_info; }
     TFormTablo *scoreboard() const { return m_scoreboard; }
+    TournamentPublisher *tournament() const { return m_tournament; }
 
 private:
     EndReport m_endReport;
@@ -49,5 +51,6 @@ private:
     TCfgDialog *m_cfg = nullptr;
     TFormInfo *m_info = nullptr;
     TFormTablo *m_scoreboard = nullptr;
+    TournamentPublisher *m_tournament = nullptr;
     bool m_ending = false;
 };
