@@ -131,7 +131,7 @@ int main(int argc, char *argv[])
     QProcess broker;
     broker.start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), conf.fileName()});
     broker.waitForStarted();
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             QTcpSocket probe;
             probe.connectToHost(QHostAddress::LocalHost, brokerPort);
@@ -143,7 +143,7 @@ int main(int argc, char *argv[])
     overview.start(QString::fromLocal8Bit(argv[1]),
                    {QStringLiteral("--broker"), QStringLiteral("127.0.0.1:%1").arg(brokerPort), QStringLiteral("--port"), QStringLiteral("0")});
     overview.waitForStarted();
-    QTest::qWaitFor([&] { return overview.canReadLine(); }, 10000);
+    (void)QTest::qWaitFor([&] { return overview.canReadLine(); }, 10000);
     const QByteArray line = overview.readLine().trimmed();
     const QString url = QString::fromLatin1(line.mid(line.indexOf("http")));
 
@@ -168,7 +168,7 @@ int main(int argc, char *argv[])
     QString wsUrl = url;
     wsUrl.replace(QStringLiteral("http://"), QStringLiteral("ws://"));
     ws.open(QUrl(wsUrl + QStringLiteral("ws")));
-    QTest::qWaitFor([&] { return ws.state() == QAbstractSocket::ConnectedState; }, 10000);
+    (void)QTest::qWaitFor([&] { return ws.state() == QAbstractSocket::ConnectedState; }, 10000);
 
     std::vector<std::unique_ptr<Court>> courts;
     for (int i = 0; i < courtCount; ++i) {
@@ -182,7 +182,7 @@ int main(int argc, char *argv[])
         court->publisher->apply(s);
         courts.push_back(std::move(court));
     }
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             return std::all_of(courts.begin(), courts.end(),
                                [](const auto &c) { return c->publisher->caption() == QStringLiteral("Turnier: verbunden"); });
@@ -207,7 +207,7 @@ int main(int argc, char *argv[])
         court.session.point(seq % 2 ? 1 : 3, false);
     });
     tick.start();
-    QTest::qWaitFor([&] { return run.elapsed() >= seconds * 1000; }, seconds * 1000 + 1000);
+    (void)QTest::qWaitFor([&] { return run.elapsed() >= seconds * 1000; }, seconds * 1000 + 1000);
     tick.stop();
     QTest::qWait(1000);
     const double elapsed = double(run.elapsed()) / 1000.0;

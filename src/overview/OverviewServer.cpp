@@ -27,8 +27,15 @@ QByteArray page()
 
 } // namespace
 
+// The page is a resource of a static library: it is registered by hand.
+static void initOverviewResources()
+{
+    Q_INIT_RESOURCE(overview);
+}
+
 OverviewServer::OverviewServer(const OverviewCourts *courts, QObject *parent) : QAbstractHttpServer(parent), m_courts(courts)
 {
+    initOverviewResources();
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &OverviewServer::acceptWebSockets);
 }
 

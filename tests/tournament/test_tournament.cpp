@@ -19,6 +19,8 @@
 #include <QTimer>
 
 #include <csignal>
+#include <pwd.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -41,10 +43,13 @@ public:
     {
         QFile conf(m_dir.filePath(QStringLiteral("mosquitto.conf")));
         conf.open(QIODevice::WriteOnly);
+        // Started as root, mosquitto would become the user "mosquitto" and lose its own files.
+        const passwd *me = getpwuid(geteuid());
         conf.write(QStringLiteral("listener %1 127.0.0.1\npersistence true\npersistence_location %2/\n"
-                                  "log_dest stderr\n%3\n")
+                                  "log_dest stderr\nuser %3\n%4\n")
                        .arg(m_port)
-                       .arg(m_dir.path(), extra.isEmpty() ? QStringLiteral("allow_anonymous true") : extra)
+                       .arg(m_dir.path(), QString::fromLocal8Bit(me ? me->pw_name : "mosquitto"),
+                            extra.isEmpty() ? QStringLiteral("allow_anonymous true") : extra)
                        .toUtf8());
     }
     ~Broker() { stop(); }
@@ -147,7 +152,8 @@ public:
                         {QStringLiteral("--broker"), QStringLiteral("127.0.0.1:%1").arg(brokerPort), QStringLiteral("--tournament"),
                          kTournament, QStringLiteral("--port"), QStringLiteral("0")});
         m_process.waitForStarted(10000);
-        QTest::qWaitFor([this] { return m_process.canReadLine(); }, 10000);
+        if (!QTest::qWaitFor([this] { return m_process.canReadLine(); }, 10000))
+            return;
         const QByteArray line = m_process.readLine().trimmed();
         m_port = quint16(line.mid(line.lastIndexOf(':') + 1).chopped(1).toInt());
     }
@@ -383,7 +389,8 @@ void TestTournament::threeCourtsThroughBrokerOutage()
         const int total = i + 1 + round + 1;
         QVERIFY2(QTest::qWaitFor([&] { return firstSeen(counter.seqs(names[i])).size() == total; }, 20000),
                  qPrintable(names[i] + QStringLiteral(": %1 of %2").arg(firstSeen(counter.seqs(names[i])).size()).arg(total)));
-        QCOMPARE(firstSeen(counter.seqs(names[i])), oneTo(total));
+        // Nothing was in flight when the broker stopped, so not even QoS 1's repeats occur.
+        QCOMPARE(counter.seqs(names[i]), oneTo(total));
         QVERIFY(QTest::qWaitFor([&] { return courts[i]->publisher->caption() == QStringLiteral("Turnier: verbunden"); }, 10000));
     }
     QVERIFY2(watch.longestMs() < 250, qPrintable(QStringLiteral("longest pause %1 ms").arg(watch.longestMs())));
@@ -446,7 +453,8 @@ void TestTournament::killedCourtSendsWhatTheBrokerNeverHad()
     QProcess second;
     startCourt(second);
     QVERIFY(QTest::qWaitFor([&] { return firstSeen(counter.seqs(court)).size() == 7; }, 20000));
-    QCOMPARE(firstSeen(counter.seqs(court)), oneTo(7));
+    // The broker had acknowledged the first three before it stopped: nothing comes twice.
+    QCOMPARE(counter.seqs(court), oneTo(7));
     second.write("p\n");
     QVERIFY(QTest::qWaitFor([&] { return firstSeen(counter.seqs(court)).size() == 8; }, 10000));
     second.closeWriteChannel();
