@@ -6,7 +6,7 @@
 # openbox and python3.
 set -eu
 source "$(cd "$(dirname "$0")/../.." && pwd)/scripts/start-openbox.sh"
-exe=$1
+exe=$(readlink -f "$1")
 work=$(mktemp -d)
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
@@ -24,9 +24,10 @@ pids+=("$wm")
 cd "$work/run"
 
 # A first run writes a whole settings file; the tournament's values go into it.
-"$exe" >/dev/null 2>&1 & pid=$!
+"$exe" >"$work/first.log" 2>&1 & pid=$!
 for _ in $(seq 100); do xdotool search --name '^Brantelo' >/dev/null 2>&1 && break; sleep 0.1; done
-kill -TERM "$pid"; wait "$pid" 2>/dev/null || true
+kill -TERM "$pid" 2>/dev/null || { echo "the first run ended by itself:" >&2; cat "$work/first.log" >&2; exit 1; }
+wait "$pid" 2>/dev/null || true
 settings="$work/home/Quorvane/Brantelo.json"
 python3 - "$settings" "$port" <<'PY'
 import json, sys
@@ -37,6 +38,7 @@ s.update({"MqttOn": 1, "MqttHost": "127.0.0.1", "MqttPort": port, "MqttTls": 0, 
 json.dump(s, open(path, "w"), indent=4)
 PY
 
+printf 'Pfingstturnier Süd – Feld 1\r\n' > "$work/run/Werbung.txt"
 trace="$work/paint.trace"
 BRANTELO_PAINT_TRACE="$trace" "$exe" >/dev/null 2>&1 & pid=$!
 pids+=("$pid")
@@ -53,7 +55,8 @@ echo "caption: $(xdotool search --name "$refused" getwindowname | head -n 1)"
 # Meanwhile (and 2 s more of retries) the user-interface thread was never busy for long: the
 # trace logs every event over 8 ms; none may reach 100 ms.
 sleep 2
-kill -TERM "$pid"; wait "$pid" 2>/dev/null || true
+kill -TERM "$pid" 2>/dev/null || { echo "the first run ended by itself:" >&2; cat "$work/first.log" >&2; exit 1; }
+wait "$pid" 2>/dev/null || true
 longest=$(awk '$1 == "busy" && $3 > m { m = $3 } END { print m + 0 }' "$trace")
 echo "paint trace: $(grep -c '^paint' "$trace" || true) paints, longest busy event ${longest} ms"
 awk -v m="$longest" 'BEGIN { exit !(m < 100) }' || { echo "FAIL: the board stalled for ${longest} ms" >&2; exit 1; }
