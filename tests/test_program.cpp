@@ -55,13 +55,15 @@ private slots:
                                 QStringLiteral("Title"), QStringLiteral("FN1"), QStringLiteral("FN2"),
                                 QStringLiteral("FN3"), QStringLiteral("FN4"), QStringLiteral("FN5"),
                                 QStringLiteral("FN6"), QStringLiteral("Rules"), QStringLiteral("RulesCustom"),
-                                QStringLiteral("RemoteKey")};
+                                QStringLiteral("RemoteKey"), QStringLiteral("MqttHost"), QStringLiteral("MqttUser"),
+                                QStringLiteral("MqttPassword"), QStringLiteral("Tournament"), QStringLiteral("Court")};
         QStringList numbers{QStringLiteral("Monitor"), QStringLiteral("TitelType"), QStringLiteral("L"),
                             QStringLiteral("T"), QStringLiteral("W"), QStringLiteral("H"), QStringLiteral("Speed"),
                             QStringLiteral("TimeBlinkT"), QStringLiteral("TimeBlinkL"), QStringLiteral("TimeOut"),
                             QStringLiteral("Clock"), QStringLiteral("Hpole"), QStringLiteral("MaxSet"),
                             QStringLiteral("FeedOn"), QStringLiteral("FeedPort"), QStringLiteral("FeedLan"),
-                            QStringLiteral("RemoteOn"), QStringLiteral("RulesBoard")};
+                            QStringLiteral("RemoteOn"), QStringLiteral("RulesBoard"), QStringLiteral("MqttOn"),
+                            QStringLiteral("MqttPort"), QStringLiteral("MqttTls")};
         for (int i = 0; i < 6; ++i)
             numbers << QStringLiteral("C%1").arg(i) << QStringLiteral("FC%1").arg(i + 1) << QStringLiteral("FS%1").arg(i + 1);
         for (const QString &name : texts)

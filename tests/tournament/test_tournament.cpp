@@ -162,17 +162,23 @@ public:
         m_process.terminate();
         m_process.waitForFinished(5000);
     }
-    // GET /api/courts; an empty array on failure.
-    QJsonArray courts() const
+    // The whole answer to a raw request.
+    QByteArray ask(const QByteArray &request) const
     {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, m_port);
         if (!socket.waitForConnected(5000))
             return {};
-        socket.write(QByteArrayLiteral("GET /api/courts HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n"));
+        socket.write(request);
         QByteArray reply;
         while (socket.waitForReadyRead(5000))
             reply += socket.readAll();
+        return reply;
+    }
+    // GET /api/courts; an empty array on failure.
+    QJsonArray courts() const
+    {
+        const QByteArray reply = ask(QByteArrayLiteral("GET /api/courts HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n"));
         return QJsonDocument::fromJson(reply.mid(reply.indexOf("\r\n\r\n") + 4)).array();
     }
     int points(const QString &court) const
@@ -241,6 +247,7 @@ private slots:
     void threeCourtsThroughBrokerOutage();
     void killedCourtSendsWhatTheBrokerNeverHad();
     void refusedPasswordInCaption();
+    void overviewAnswersOnlyItsOwnRequests();
 };
 
 void TestTournament::topicNames_data()
@@ -490,6 +497,31 @@ void TestTournament::refusedPasswordInCaption()
     s.on = false;
     publisher.apply(s);
     QVERIFY(QTest::qWaitFor([&] { return publisher.caption().isEmpty(); }, 5000));
+}
+
+void TestTournament::overviewAnswersOnlyItsOwnRequests()
+{
+    Broker broker;
+    QVERIFY(broker.start());
+    Overview overview(broker.port());
+    struct Case
+    {
+        QByteArray request;
+        QByteArray status;
+    };
+    const QList<Case> cases{
+        {"GET / HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n", "HTTP/1.1 200"},
+        {"GET /api/courts HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 200"},
+        // A page elsewhere that points a name of its own at this machine (DNS rebinding).
+        {"GET /api/courts HTTP/1.1\r\nHost: scores.example\r\nConnection: close\r\n\r\n", "HTTP/1.1 421"},
+        {"POST /api/courts HTTP/1.1\r\nHost: localhost\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", "HTTP/1.1 405"},
+        {"GET /../etc/passwd HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n", "HTTP/1.1 404"},
+        {"GET /ws HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n", "HTTP/1.1 426"},
+    };
+    for (const Case &c : cases) {
+        const QByteArray reply = overview.ask(c.request);
+        QVERIFY2(reply.startsWith(c.status), c.request.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTournament)
