@@ -34,7 +34,6 @@ MqttClient::MqttClient(QObject *parent) : QObject(parent), m_misc(this), m_retry
 {
     initLibrary();
     m_misc.setInterval(1000);
-    m_retry.setInterval(1000);
     m_retry.setSingleShot(true);
     connect(&m_misc, &QTimer::timeout, this, &MqttClient::misc);
     connect(&m_retry, &QTimer::timeout, this, &MqttClient::attempt);
@@ -183,7 +182,8 @@ void MqttClient::teardown(const QString &reason, bool refusal)
     }
     m_connected = false;
     if (m_running) {
-        m_retry.start();
+        // A broker that refuses says the same next second: ask again less often.
+        m_retry.start(refusal ? 10 * m_retryMs : m_retryMs);
         if (refusal)
             emit refused(reason);
         else

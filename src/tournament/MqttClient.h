@@ -38,7 +38,8 @@ public:
     explicit MqttClient(QObject *parent = nullptr);
     ~MqttClient() override;
 
-    void setRetryMs(int ms) { m_retry.setInterval(ms); }
+    // How soon a lost connection is tried again; a refusal waits ten times as long.
+    void setRetryMs(int ms) { m_retryMs = ms; }
     // Connects, and again after every loss, until stop().
     void start(const Options &options);
     // Says goodbye (no will is sent) and stays disconnected.
@@ -80,6 +81,7 @@ private:
     QSocketNotifier *m_write = nullptr;
     QTimer m_misc;
     QTimer m_retry;
+    int m_retryMs = 1000;
     bool m_running = false;
     bool m_connected = false;
     QString m_refusal;

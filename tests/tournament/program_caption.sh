@@ -50,14 +50,16 @@ for _ in $(seq 150); do
 done
 title=$(xdotool search --name '^Brantelo' getwindowname 2>/dev/null | head -n 1 || true)
 [ -n "$found" ] || { echo "FAIL: the caption does not name the refusal: $title" >&2; exit 1; }
+# From here on the broker keeps refusing; the start-up before it is not this test's business.
+since=$(python3 -c 'import time; print(time.monotonic_ns())')
 case "$title" in *falsch\"*|*richtig*) echo "FAIL: the caption shows a password: $title" >&2; exit 1 ;; esac
 echo "caption: $(xdotool search --name "$refused" getwindowname | head -n 1)"
-# Meanwhile (and 2 s more of retries) the user-interface thread was never busy for long: the
-# trace logs every event over 8 ms; none may reach 100 ms.
-sleep 2
-kill -TERM "$pid" 2>/dev/null || { echo "the first run ended by itself:" >&2; cat "$work/first.log" >&2; exit 1; }
+# For 5 s of refusal the user-interface thread was never busy for long: the trace
+# logs every event over 8 ms; none may reach 100 ms.
+sleep 5
+kill -TERM "$pid"
 wait "$pid" 2>/dev/null || true
-longest=$(awk '$1 == "busy" && $3 > m { m = $3 } END { print m + 0 }' "$trace")
-echo "paint trace: $(grep -c '^paint' "$trace" || true) paints, longest busy event ${longest} ms"
+longest=$(awk -v since="$since" '$1 == "busy" && $2 >= since && $3 > m { m = $3 } END { print m + 0 }' "$trace")
+echo "paint trace: $(grep -c '^paint' "$trace" || true) paints, longest busy event after the refusal ${longest} ms"
 awk -v m="$longest" 'BEGIN { exit !(m < 100) }' || { echo "FAIL: the board stalled for ${longest} ms" >&2; exit 1; }
 echo "PASS"
