@@ -248,6 +248,7 @@ private slots:
     void killedCourtSendsWhatTheBrokerNeverHad();
     void refusedPasswordInCaption();
     void overviewAnswersOnlyItsOwnRequests();
+    void exampleAclLetsEachCourtWriteOnlyItsOwn();
 };
 
 void TestTournament::topicNames_data()
@@ -522,6 +523,44 @@ void TestTournament::overviewAnswersOnlyItsOwnRequests()
         const QByteArray reply = overview.ask(c.request);
         QVERIFY2(reply.startsWith(c.status), c.request.constData());
     }
+}
+
+void TestTournament::exampleAclLetsEachCourtWriteOnlyItsOwn()
+{
+    // The documented ACL, with users as the documentation makes them.
+    const QString acl = qEnvironmentVariable("BRANTELO_DOCS") + QStringLiteral("/tournament-mosquitto.acl");
+    QVERIFY2(QFile::exists(acl), qPrintable(acl));
+    QTemporaryDir dir;
+    const QString passwords = dir.filePath(QStringLiteral("passwd"));
+    for (const char *user : {"feld-1", "feld-2", "ticker"}) {
+        QStringList args{QStringLiteral("-b"), passwords, QLatin1String(user), QStringLiteral("pw")};
+        if (!QFile::exists(passwords))
+            args.prepend(QStringLiteral("-c"));
+        QCOMPARE(QProcess::execute(QStringLiteral("mosquitto_passwd"), args), 0);
+    }
+    Broker broker(QStringLiteral("allow_anonymous false\npassword_file %1\nacl_file %2").arg(passwords, acl));
+    QVERIFY(broker.start());
+    QProcess ticker;
+    ticker.start(QStringLiteral("mosquitto_sub"), {QStringLiteral("-p"), QString::number(broker.port()), QStringLiteral("-u"),
+                                                   QStringLiteral("ticker"), QStringLiteral("-P"), QStringLiteral("pw"),
+                                                   QStringLiteral("-v"), QStringLiteral("-t"), QStringLiteral("brantelo/#")});
+    QVERIFY(ticker.waitForStarted(10000));
+    QTest::qWait(300); // mosquitto_sub's subscription is in place
+    const auto publish = [&](const QString &user, const QString &topic, const QString &text) {
+        return QProcess::execute(QStringLiteral("mosquitto_pub"),
+                                 {QStringLiteral("-p"), QString::number(broker.port()), QStringLiteral("-u"), user, QStringLiteral("-P"),
+                                  QStringLiteral("pw"), QStringLiteral("-q"), QStringLiteral("1"), QStringLiteral("-t"), topic,
+                                  QStringLiteral("-m"), text});
+    };
+    publish(QStringLiteral("feld-1"), QStringLiteral("brantelo/cup/feld-2/state"), QStringLiteral("forged"));
+    publish(QStringLiteral("ticker"), QStringLiteral("brantelo/cup/feld-1/state"), QStringLiteral("forged"));
+    publish(QStringLiteral("feld-1"), QStringLiteral("brantelo/cup/feld-1/state"), QStringLiteral("own"));
+    QVERIFY(QTest::qWaitFor([&] { return ticker.canReadLine(); }, 10000));
+    QTest::qWait(300);
+    const QByteArray seen = ticker.readAll();
+    QCOMPARE(seen, QByteArray("brantelo/cup/feld-1/state own\n"));
+    ticker.terminate();
+    ticker.waitForFinished(5000);
 }
 
 QTEST_GUILESS_MAIN(TestTournament)
