@@ -122,6 +122,12 @@ for f in "$desktop" /usr/share/metainfo/$app_id.metainfo.xml \
          /usr/share/brantelo/manual/index.html /usr/share/doc/brantelo/README.md /usr/bin/Brantelo; do
     [[ -e "$f" ]] || { echo "FAIL: the package did not install $f" >&2; exit 1; }
 done
+# The tournament's overview comes with the scoreboard, its libraries resolved by the package.
+for f in /usr/bin/BranteloTurnier /usr/share/doc/brantelo/tournament.schema.json \
+         /usr/share/doc/brantelo/tournament-mosquitto.conf /usr/share/doc/brantelo/tournament-mosquitto.acl; do
+    [[ -e "$f" ]] || { echo "FAIL: the package did not install $f" >&2; exit 1; }
+done
+/usr/bin/BranteloTurnier --version >/dev/null || { echo "FAIL: BranteloTurnier does not start" >&2; exit 1; }
 desktop-file-validate "$desktop"
 appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml"
 

@@ -21,6 +21,8 @@ packages=(
   libqrencode-dev libqrencode4
   # The board over the desktop's panels under three window managers (tests/screen/board_over_panels.sh).
   xfwm4 xfce4-panel icewm dbus-daemon libxrandr2
+  # Many courts: the MQTT client library, and a broker and its tools for the tests.
+  libmosquitto-dev libmosquitto1 mosquitto mosquitto-clients
 )
 if [ "${1:-}" = "--packaging" ]; then
   # cpack's shared-library dependencies, the entry and metadata validators, a window manager

@@ -58,13 +58,16 @@ private slots:
                                 QStringLiteral("RemoteKey"), QStringLiteral("ReportCompetition"),
                                 QStringLiteral("ReportMatchNumber"), QStringLiteral("ReportVenue"),
                                 QStringLiteral("ReportScheduled"), QStringLiteral("ReportReferee1"),
-                                QStringLiteral("ReportReferee2"), QStringLiteral("ReportScorer")};
+                                QStringLiteral("ReportReferee2"), QStringLiteral("ReportScorer"),
+                                QStringLiteral("MqttHost"), QStringLiteral("MqttUser"),
+                                QStringLiteral("MqttPassword"), QStringLiteral("Tournament"), QStringLiteral("Court")};
         QStringList numbers{QStringLiteral("Monitor"), QStringLiteral("TitelType"), QStringLiteral("L"),
                             QStringLiteral("T"), QStringLiteral("W"), QStringLiteral("H"), QStringLiteral("Speed"),
                             QStringLiteral("TimeBlinkT"), QStringLiteral("TimeBlinkL"), QStringLiteral("TimeOut"),
                             QStringLiteral("Clock"), QStringLiteral("Hpole"), QStringLiteral("MaxSet"),
                             QStringLiteral("FeedOn"), QStringLiteral("FeedPort"), QStringLiteral("FeedLan"),
-                            QStringLiteral("RemoteOn"), QStringLiteral("RulesBoard")};
+                            QStringLiteral("RemoteOn"), QStringLiteral("RulesBoard"), QStringLiteral("MqttOn"),
+                            QStringLiteral("MqttPort"), QStringLiteral("MqttTls")};
         for (int i = 0; i < 6; ++i)
             numbers << QStringLiteral("C%1").arg(i) << QStringLiteral("FC%1").arg(i + 1) << QStringLiteral("FS%1").arg(i + 1);
         for (const QString &name : texts)

@@ -52,6 +52,9 @@ QStringList allValueNames()
     names << QStringLiteral("ReportCompetition") << QStringLiteral("ReportMatchNumber") << QStringLiteral("ReportVenue")
           << QStringLiteral("ReportScheduled") << QStringLiteral("ReportReferee1") << QStringLiteral("ReportReferee2")
           << QStringLiteral("ReportScorer");
+    // The tournament's, last.
+    names << QStringLiteral("MqttOn") << QStringLiteral("MqttHost") << QStringLiteral("MqttPort") << QStringLiteral("MqttTls")
+          << QStringLiteral("MqttUser") << QStringLiteral("MqttPassword") << QStringLiteral("Tournament") << QStringLiteral("Court");
     return names;
 }
 
@@ -206,7 +209,53 @@ private slots:
         QTest::newRow("RemoteOn deleted, RemoteKey there")
             << with(beforeRemote, QStringLiteral("RemoteKey"), QStringLiteral("00112233445566778899aabbccddeeff")) << true
             << "RemoteOn";
+        QVariantMap tournament = storedKey();
+        tournament.insert(QStringLiteral("MqttOn"), 1);
+        tournament.insert(QStringLiteral("MqttPassword"), QStringLiteral("geheim"));
+        QTest::newRow("MqttPort missing, the password there") << tournament << true << "MqttPort";
     }
+    // The tournament's block: read whole, or up to a missing value, which ends only that block.
+    void tournamentBlock_data()
+    {
+        QTest::addColumn<QVariantMap>("key");
+        QTest::addColumn<int>("mqttOn");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("court");
+        QVariantMap full = storedKey();
+        full.insert(QStringLiteral("MqttOn"), 1);
+        full.insert(QStringLiteral("MqttHost"), QStringLiteral("broker.halle"));
+        full.insert(QStringLiteral("MqttPort"), 8883);
+        full.insert(QStringLiteral("MqttTls"), 1);
+        full.insert(QStringLiteral("MqttUser"), QStringLiteral("feld-3"));
+        full.insert(QStringLiteral("MqttPassword"), QStringLiteral("geheim"));
+        full.insert(QStringLiteral("Tournament"), QStringLiteral("Pfingstturnier Süd"));
+        full.insert(QStringLiteral("Court"), QStringLiteral("Feld 3"));
+        QTest::newRow("whole") << full << 1 << "broker.halle" << 8883 << "Feld 3";
+        QTest::newRow("from before the tournament") << storedKey() << 0 << "" << 1883 << "Feld 1";
+        QTest::newRow("port of the wrong type ends the block")
+            << with(full, QStringLiteral("MqttPort"), QStringLiteral("x")) << 1 << "broker.halle" << 1883 << "Feld 1";
+        QTest::newRow("empty court name keeps the default") << with(full, QStringLiteral("Court"), QString()) << 1 << "broker.halle"
+                                                            << 8883 << "Feld 1";
+    }
+    void tournamentBlock()
+    {
+        QFETCH(QVariantMap, key);
+        ConsoleWindows w(withKey(key));
+        TFormCtrl &c = w.c();
+        QTEST(c.Settings.MqttOn, "mqttOn");
+        QTEST(c.Settings.MqttHost, "host");
+        QTEST(c.Settings.MqttPort, "port");
+        QTEST(c.Settings.Court, "court");
+        // The values before it were read all the same.
+        QCOMPARE(c.Settings.Comanda1, QStringLiteral("TV Hausen"));
+        if (key.value(QStringLiteral("MqttPort")).toInt() == 8883) {
+            QCOMPARE(c.Settings.MqttPassword, QStringLiteral("geheim"));
+            // The password is kept in the settings and nowhere in the caption.
+            QVERIFY(!c.windowTitle().contains(QStringLiteral("geheim")));
+        }
+    }
+
     void missingValueWithLaterOnesKeepsTheKey()
     {
         QFETCH(QVariantMap, key);

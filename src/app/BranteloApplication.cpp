@@ -7,6 +7,7 @@
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
 #include "operate/MatchDesk.h"
+#include "tournament/TournamentPublisher.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -25,6 +26,9 @@ BranteloApplication::BranteloApplication(const Services &services)
 
 BranteloApplication::~BranteloApplication()
 {
+    // The publisher says goodbye to the broker while the match it watches is still there.
+    delete m_tournament;
+    m_tournament = nullptr;
     // The scoreboard goes first (it keeps its own settings), the console last: it saves the
     // running-text lines and then its settings.
     delete m_scoreboard;
@@ -80,6 +84,26 @@ void BranteloApplication::startWindows()
     if (m_ending)
         return;
     m_scoreboard->show();
+    // ---- the tournament: the match published to an MQTT broker, one more view of the session ----
+    const auto tournamentSettings = [](const AppSettings &s) {
+        return TournamentSettings{s.MqttOn == 1, s.MqttHost, s.MqttPort, s.MqttTls == 1, s.MqttUser, s.MqttPassword, s.Tournament, s.Court};
+    };
+    m_tournament = new TournamentPublisher(&m_desk->session);
+    QObject::connect(m_tournament, &TournamentPublisher::captionChanged, m_console, &TFormCtrl::setTournamentCaption);
+    m_tournament->apply(tournamentSettings(m_desk->controller.Settings));
+    // Applied at once on OK, after the console took the dialog's other values.
+    QObject::connect(
+        m_cfg, &QDialog::finished, m_tournament,
+        [this, tournamentSettings](int result) {
+            if (result != QDialog::Accepted)
+                return;
+            m_cfg->tournamentInto(m_console->Settings);
+            m_console->settingsMayHaveChanged();
+            m_tournament->apply(tournamentSettings(m_desk->controller.Settings));
+        },
+        Qt::QueuedConnection);
+    // ---- end of the tournament's block ----
+
     // Only for measurements, and only when asked for by the environment.
     PaintTrace::startIfAsked(m_scoreboard->RunLabel, m_console);
 }

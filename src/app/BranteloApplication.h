@@ -10,6 +10,7 @@ class TCfgDialog;
 class TFormCtrl;
 class TFormInfo;
 class TFormTablo;
+class TournamentPublisher;
 
 // The composition root: the match and its controller below the windows first, then the
 // windows: the console (its start-up runs while it is created), the settings and information
@@ -46,6 +47,7 @@ public:
     TCfgDialog *cfgDialog() const { return m_cfg; }
     TFormInfo *infoDialog() const { return m_info; }
     TFormTablo *scoreboard() const { return m_scoreboard; }
+    TournamentPublisher *tournament() const { return m_tournament; }
 
 private:
     EndReport m_endReport;
@@ -55,6 +57,7 @@ private:
     TCfgDialog *m_cfg = nullptr;
     TFormInfo *m_info = nullptr;
     TFormTablo *m_scoreboard = nullptr;
+    TournamentPublisher *m_tournament = nullptr;
     bool m_ending = false;
     // Inside start(): an end then only closes the open box; the windows go when start() returns.
     bool m_starting = false;

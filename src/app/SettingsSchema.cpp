@@ -121,6 +121,29 @@ const std::array<ReportValue, 7> kReportValues{{
     {"ReportScorer", &AppSettings::ReportHeader::Scorer},
 }};
 
+// The tournament's values, a block of their own read after the feed's (and the rules'): a
+// file from before them ends there and keeps the defaults. An empty name keeps its default.
+const std::array<ConsoleValue, 8> kTournamentValues{{
+    INT_FIELD(MqttOn),
+    STRING_FIELD(MqttHost),
+    INT_FIELD(MqttPort),
+    INT_FIELD(MqttTls),
+    STRING_FIELD(MqttUser),
+    STRING_FIELD(MqttPassword),
+    {"Tournament", Kind::String,
+     [](TFormCtrl &c, const QVariant &v) {
+         if (!v.toString().isEmpty())
+             c.Settings.Tournament = v.toString();
+     },
+     [](const TFormCtrl &c) { return QVariant(c.Settings.Tournament); }},
+    {"Court", Kind::String,
+     [](TFormCtrl &c, const QVariant &v) {
+         if (!v.toString().isEmpty())
+             c.Settings.Court = v.toString();
+     },
+     [](const TFormCtrl &c) { return QVariant(c.Settings.Court); }},
+}};
+
 #undef INT_FIELD
 #undef STRING_FIELD
 #undef BOUNDS_EDGE
@@ -214,6 +237,19 @@ QString ReadConsoleSettings(const SettingsStore &store, TFormCtrl &console)
     } catch (const SettingsStore::ReadError &) {
         // Not text: that value and the ones after it stay empty.
     }
+    try {
+        for (at = 0; at < kTournamentValues.size(); ++at) {
+            const ConsoleValue &value = kTournamentValues[at];
+            const QString valueName = QLatin1String(value.name);
+            value.apply(console, value.kind == Kind::String ? QVariant(store.readString(valueName))
+                                                            : QVariant(int(store.readInteger(valueName))));
+        }
+    } catch (const SettingsStore::ReadError &) {
+        const QString tournamentGap
+            = noteGap(store, QLatin1String(kTournamentValues[at].name), namesAfter(kTournamentValues, at));
+        if (gap.isEmpty())
+            gap = tournamentGap;
+    }
     return gap;
 }
 
@@ -241,6 +277,12 @@ void WriteConsoleSettings(SettingsStore &store, const TFormCtrl &console)
     store.writeInteger(QStringLiteral("RulesBoard"), console.Settings.RulesBoard);
     for (const ReportValue &value : kReportValues)
         store.writeString(QLatin1String(value.name), console.Settings.Report.*value.field);
+    for (const ConsoleValue &value : kTournamentValues) {
+        if (value.kind == Kind::String)
+            store.writeString(QLatin1String(value.name), value.current(console).toString());
+        else
+            store.writeInteger(QLatin1String(value.name), value.current(console).toInt());
+    }
 }
 
 QString ReadDisplaySettings(const SettingsStore &store, TFormTablo &board)

@@ -140,6 +140,8 @@ public:
     // once the command is done, the settings go to the store when they differ from what it
     // was last given. The store writes them off the user-interface thread.
     void settingsMayHaveChanged();
+    // The tournament publisher's state for the caption, after the feed's; empty: none.
+    void setTournamentCaption(const QString &caption);
     bool loadRunningText();
     bool saveRunningText();
     // The end's save of the running-text list: runs saveRunningText() once, while the console

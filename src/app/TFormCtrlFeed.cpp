@@ -157,8 +157,16 @@ void TFormCtrl::showFeedStatus()
                                                     : QStringLiteral("Fernbedienung");
         status << what + QStringLiteral(" aus: ") + m_feedProblem;
     }
+    if (const QString tournament = property("tournamentCaption").toString(); !tournament.isEmpty())
+        status << tournament;
     mFeed->setChecked(Settings.FeedOn == 1 && running);
     // The caption is the console's status line: the address shows there while the feed runs.
     status.prepend(m_captionWithoutFeed);
     setWindowTitle(status.join(QStringLiteral("  –  ")));
+}
+
+void TFormCtrl::setTournamentCaption(const QString &caption)
+{
+    setProperty("tournamentCaption", caption);
+    showFeedStatus();
 }

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -146,6 +147,7 @@ TCfgDialog::TCfgDialog(const Services &services, QWidget *parent)
     createLeftColumn();
     createRightColumn();
     connectElements();
+    createTournamentSection();
     setFixedSize(kClientWidth, kClientHeight);
     FormCreate();
 }
@@ -566,6 +568,7 @@ void TCfgDialog::FormShow()
         cbMonitor->addItem(QStringLiteral("Default"));
         cbMonitor->setCurrentIndex(0);
     }
+    showTournament(settings);
     m_showing = true;
 }
 
@@ -732,4 +735,103 @@ void TCfgDialog::bDefaultClick()
     cbRules->setCurrentIndex(0);
     eRulesCustom->setText(RuleSet{}.customText());
     cbRulesBoard->setChecked(false);
+}
+
+// ---- the section "Turnier": the court's publishing to a tournament's MQTT broker ----
+// Its own small window behind a button in the network group: the dialog's fixed layout has no
+// room for eight more fields. Its values wait there and apply with the dialog's OK.
+
+TCfgTournament::TCfgTournament(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TCfgTournament"));
+    setWindowTitle(QStringLiteral("Turnier"));
+    auto *form = new QFormLayout(this);
+    const auto named = [](QWidget *w, const char *name) {
+        w->setObjectName(QLatin1String(name));
+        return w;
+    };
+    cbMqttOn = static_cast<QCheckBox *>(named(new QCheckBox(QStringLiteral("Spielstand an das Turnier senden"), this), "cbMqttOn"));
+    form->addRow(cbMqttOn);
+    eMqttHost = static_cast<QLineEdit *>(named(new QLineEdit(this), "eMqttHost"));
+    eMqttHost->setPlaceholderText(QStringLiteral("Rechner des Brokers, z. B. 192.168.1.10"));
+    form->addRow(QStringLiteral("Broker:"), eMqttHost);
+    seMqttPort = static_cast<TSpinEdit *>(named(new TSpinEdit(1, 65535, AppSettings().MqttPort, this), "seMqttPort"));
+    form->addRow(QStringLiteral("Port:"), seMqttPort);
+    cbMqttTls = static_cast<QCheckBox *>(named(new QCheckBox(QStringLiteral("TLS (verschlüsselt, meist Port 8883)"), this), "cbMqttTls"));
+    form->addRow(cbMqttTls);
+    eMqttUser = static_cast<QLineEdit *>(named(new QLineEdit(this), "eMqttUser"));
+    form->addRow(QStringLiteral("Benutzer:"), eMqttUser);
+    eMqttPassword = static_cast<QLineEdit *>(named(new QLineEdit(this), "eMqttPassword"));
+    // Never shown: the field shows dots only.
+    eMqttPassword->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("Passwort:"), eMqttPassword);
+    eTournament = static_cast<QLineEdit *>(named(new QLineEdit(this), "eTournament"));
+    form->addRow(QStringLiteral("Turnier:"), eTournament);
+    eCourt = static_cast<QLineEdit *>(named(new QLineEdit(this), "eCourt"));
+    form->addRow(QStringLiteral("Feld:"), eCourt);
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(buttons);
+}
+
+void TCfgTournament::showValues(const AppSettings &s)
+{
+    cbMqttOn->setChecked(s.MqttOn == 1);
+    eMqttHost->setText(s.MqttHost);
+    seMqttPort->setValue(s.MqttPort);
+    cbMqttTls->setChecked(s.MqttTls == 1);
+    eMqttUser->setText(s.MqttUser);
+    eMqttPassword->setText(s.MqttPassword);
+    eTournament->setText(s.Tournament);
+    eCourt->setText(s.Court);
+}
+
+void TCfgTournament::readValues(AppSettings &s) const
+{
+    s.MqttOn = cbMqttOn->isChecked() ? 1 : 0;
+    s.MqttHost = eMqttHost->text().trimmed();
+    s.MqttPort = seMqttPort->value();
+    s.MqttTls = cbMqttTls->isChecked() ? 1 : 0;
+    s.MqttUser = eMqttUser->text();
+    s.MqttPassword = eMqttPassword->text();
+    // An empty name keeps the default, as when read from the settings.
+    s.Tournament = eTournament->text().trimmed().isEmpty() ? AppSettings().Tournament : eTournament->text().trimmed();
+    s.Court = eCourt->text().trimmed().isEmpty() ? AppSettings().Court : eCourt->text().trimmed();
+}
+
+TCfgDialog::~TCfgDialog() = default;
+
+void TCfgDialog::createTournamentSection()
+{
+    m_tournament = std::make_unique<AppSettings>();
+    tournamentWindow = new TCfgTournament(this);
+    bTournament = new QPushButton(QStringLiteral("Turnier …"), gbNetwork);
+    bTournament->setObjectName(QStringLiteral("bTournament"));
+    bTournament->setGeometry(163, 62, 100, 23);
+    bTournament->setToolTip(QStringLiteral("Spielstand über einen MQTT-Broker an die Turnier-Übersicht senden"));
+    connect(bTournament, &QPushButton::clicked, this, [this] {
+        tournamentWindow->showValues(*m_tournament);
+        if (tournamentWindow->exec() == QDialog::Accepted)
+            tournamentWindow->readValues(*m_tournament);
+    });
+}
+
+void TCfgDialog::showTournament(const AppSettings &settings)
+{
+    *m_tournament = settings;
+}
+
+void TCfgDialog::tournamentInto(AppSettings &settings) const
+{
+    settings.MqttOn = m_tournament->MqttOn;
+    settings.MqttHost = m_tournament->MqttHost;
+    settings.MqttPort = m_tournament->MqttPort;
+    settings.MqttTls = m_tournament->MqttTls;
+    settings.MqttUser = m_tournament->MqttUser;
+    settings.MqttPassword = m_tournament->MqttPassword;
+    settings.Tournament = m_tournament->Tournament;
+    settings.Court = m_tournament->Court;
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSet>
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -30,11 +31,14 @@ struct AppSettings;
 // numbers and sound before showing it and reads the fields after "OK"; the dialog fills the
 // rest itself on every showing. Fonts are the exception to "nothing before OK": a font chosen
 // here, and "Default", go to the scoreboard at once.
+class TCfgTournament;
+
 class TCfgDialog : public QDialog
 {
     Q_OBJECT
 public:
     explicit TCfgDialog(const Services &services, QWidget *parent = nullptr);
+    ~TCfgDialog() override;
 
     // The scoreboard whose fonts the dialog edits and whose names line it shows.
     void setScoreboard(TFormTablo *board);
@@ -115,6 +119,11 @@ public:
     QLineEdit *eReportScorer = nullptr;
     void setReportHeader(const AppSettings::ReportHeader &header);
     AppSettings::ReportHeader reportHeader() const;
+    // The section "Turnier": its window, opened from the network group.
+    QPushButton *bTournament = nullptr;
+    TCfgTournament *tournamentWindow = nullptr;
+    // The tournament's values as edited (after "OK" of the dialog: into the live settings).
+    void tournamentInto(AppSettings &settings) const;
     QPushButton *bDefault = nullptr;
     QPushButton *OKBtn = nullptr;
     QPushButton *CancelBtn = nullptr;
@@ -170,6 +179,8 @@ private:
     void loadTeamList();
     void chooseLogo();
     void centreOverOwner();
+    void createTournamentSection();
+    void showTournament(const AppSettings &settings);
 
     Services m_services;
     QPointer<TFormTablo> m_board;
@@ -188,4 +199,25 @@ private:
     TColor m_lastPickedColor = clBlack;
     QString m_pictureDir;
     QString m_pictureFile;
+    // The tournament's values as edited in the section, from the live settings on showing.
+    std::unique_ptr<AppSettings> m_tournament;
+};
+
+// The section "Turnier" of the settings: the broker, the credentials and the names in the topics.
+class TCfgTournament : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TCfgTournament(QWidget *parent = nullptr);
+    void showValues(const AppSettings &settings);
+    void readValues(AppSettings &settings) const;
+
+    QCheckBox *cbMqttOn = nullptr;
+    QLineEdit *eMqttHost = nullptr;
+    TSpinEdit *seMqttPort = nullptr;
+    QCheckBox *cbMqttTls = nullptr;
+    QLineEdit *eMqttUser = nullptr;
+    QLineEdit *eMqttPassword = nullptr;
+    QLineEdit *eTournament = nullptr;
+    QLineEdit *eCourt = nullptr;
 };

@@ -281,12 +281,15 @@ bool decodeSnapshot(const QJsonObject &o, MatchSnapshot *snapshot, QString *prob
     return true;
 }
 
-QByteArray headerLine(int version, const QDateTime &started, const QString &left, const QString &right)
+QByteArray headerLine(int version, const QDateTime &started, const QString &left, const QString &right,
+                      const QString &id)
 {
-    const QJsonObject o{{QStringLiteral("journal"), QLatin1String(kMagic)},
-                        {QStringLiteral("v"), version},
-                        {QStringLiteral("started"), started.toString(Qt::ISODate)},
-                        {QStringLiteral("names"), pair(left, right)}};
+    QJsonObject o{{QStringLiteral("journal"), QLatin1String(kMagic)},
+                  {QStringLiteral("v"), version},
+                  {QStringLiteral("started"), started.toString(Qt::ISODate)},
+                  {QStringLiteral("names"), pair(left, right)}};
+    if (!id.isEmpty())
+        o.insert(QStringLiteral("id"), id);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -296,6 +299,7 @@ Header readHeader(const QByteArray &line)
     const QJsonObject o = QJsonDocument::fromJson(line).object();
     h.isJournal = o.value(QLatin1String("journal")).toString() == QLatin1String(kMagic);
     h.version = o.value(QLatin1String("v")).toInt(-1);
+    h.id = o.value(QLatin1String("id")).toString();
     h.started = QDateTime::fromString(o.value(QLatin1String("started")).toString(), Qt::ISODate);
     const QJsonArray names = o.value(QLatin1String("names")).toArray();
     if (names.size() == 2) {

@@ -78,11 +78,14 @@ struct Header
 {
     bool isJournal = false; // the first line of one of our journals
     int version = -1;
+    QString id;             // the match's id, when the header has one
     QDateTime started;      // when the journal began (the match's first command)
     bool hasNames = false;
     QString names[2];       // the names the match started with
 };
-QByteArray headerLine(int version, const QDateTime &started, const QString &left, const QString &right);
+// `id` names the match for the tournament's messages; empty: none written.
+QByteArray headerLine(int version, const QDateTime &started, const QString &left, const QString &right,
+                      const QString &id = {});
 Header readHeader(const QByteArray &line);
 
 } // namespace JournalCodec

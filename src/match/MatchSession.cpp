@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 
 #include <utility>
 
@@ -499,7 +500,11 @@ int MatchSession::apply(const Command &c)
 
 QByteArray MatchSession::header() const
 {
-    return JournalCodec::headerLine(MatchJournal::kVersion, QDateTime::currentDateTime(), m_s.name1, m_s.name2);
+    // The match's id for the tournament's messages: made once, so both copies of the header agree.
+    if (m_journalId.isEmpty())
+        m_journalId = QString::number(QRandomGenerator::system()->generate64(), 16);
+    return JournalCodec::headerLine(MatchJournal::kVersion, QDateTime::currentDateTime(), m_s.name1, m_s.name2,
+                                    m_journalId);
 }
 
 void MatchSession::openJournal()

@@ -157,6 +157,7 @@ private:
     int m_techRunning = 0;
     // The proposal the snapshot that undo or redo brought back had shown.
     RulesAssistant::Proposal m_restoredProposal;
+    mutable QString m_journalId; // the header's "id", made with the first header
     bool m_journalStarted = false;
     bool m_journalFailed = false;
     bool m_finished = false;

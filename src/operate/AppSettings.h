@@ -49,6 +49,17 @@ struct AppSettings
         bool operator==(const ReportHeader &) const = default;
     };
     ReportHeader Report;
+    // The tournament ("Turnier"): the match published to an MQTT broker, stored in a block of
+    // its own after the values above. The password is kept like the remote's key: in the
+    // owner-only settings file, shown nowhere.
+    int MqttOn = 0;
+    QString MqttHost;
+    int MqttPort = 1883;
+    int MqttTls = 0;
+    QString MqttUser;
+    QString MqttPassword;
+    QString Tournament = QStringLiteral("Turnier");
+    QString Court = QStringLiteral("Feld 1");
 };
 
 // The smallest height of the console's score area.
