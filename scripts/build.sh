@@ -4,6 +4,9 @@
 # arguments only those targets, e.g. `bash scripts/build.sh Brantelo`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Compiled objects are cached (ccache, when installed) by paths relative to the checkout, so a
+# fresh clone elsewhere builds from the cache too.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 werror=OFF
 case "${BRANTELO_WERROR:-0}" in 1|ON|on|true) werror=ON ;; esac
 cmake -S . -B build -DBRANTELO_WERROR="$werror" >/dev/null

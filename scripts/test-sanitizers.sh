@@ -3,6 +3,9 @@
 # and runs every test there; a memory error or undefined behaviour fails the test it hits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Compiled objects are cached (ccache, when installed) by paths relative to the checkout, so a
+# fresh clone elsewhere builds from the cache too.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 bash scripts/install-deps.sh
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRANTELO_SANITIZE=ON -DBRANTELO_WERROR=ON \
   -DBRANTELO_BENCHMARKS=OFF >/dev/null
