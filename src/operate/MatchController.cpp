@@ -189,8 +189,12 @@ void MatchController::setWon(int tag)
 {
     // The set won includes the advance of the set number, which stops the countdown timer.
     TimerOut->stop();
+    const bool overBefore = m_session->matchOver();
     ruled()->setWon(tag, Settings.MaxSet);
     resumeClock(NormalColour);
+    // The winner's key at the match ball ends the match as Enter does: its report is written.
+    if (!overBefore && m_session->matchOver())
+        writeMatchReport();
 }
 
 void MatchController::reset()
