@@ -55,6 +55,10 @@ private:
 
 namespace {
 
+// How long an address the remote refused gives way first, and how many such are kept.
+constexpr qint64 kSuspectMs = 10 * 60 * 1000;
+constexpr qsizetype kMaxSuspects = 4096;
+
 // The address a connection's share is counted for; null for this machine's own loopback.
 QHostAddress shareAddress(QHostAddress peer)
 {
@@ -116,10 +120,27 @@ bool FeedConnections::makeRoom(const QHostAddress &address)
         QTcpSocket *oldest = nullptr;
         qint64 since = 0;
     };
+    const qint64 now = m_clock.elapsed();
+    const auto suspect = [&](const QHostAddress &a) {
+        const auto it = m_suspects.constFind(a);
+        return it != m_suspects.cend() && now - *it < kSuspectMs;
+    };
+    // A guesser takes no one's place.
+    if (!address.isNull() && suspect(address))
+        return false;
     QHash<QHostAddress, Holder> holders;
+    QTcpSocket *guesser = nullptr;
+    qint64 guesserSince = 0;
     for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
         if (it->address.isNull() || it->paired)
             continue;
+        if (suspect(it->address)) {
+            if (!guesser || it->since < guesserSince) {
+                guesser = it.key();
+                guesserSince = it->since;
+            }
+            continue;
+        }
         Holder &h = holders[it->address];
         ++h.count;
         if (!h.oldest || it->since < h.since) {
@@ -134,9 +155,12 @@ bool FeedConnections::makeRoom(const QHostAddress &address)
     }
     // This machine's own pages always have room; another address only against one that holds more.
     const int own = address.isNull() ? -1 : m_perAddress.value(address);
-    if (!most || most->count <= own)
-        return false;
-    QTcpSocket *victim = most->oldest;
+    QTcpSocket *victim = guesser;
+    if (!victim) {
+        if (!most || most->count <= own)
+            return false;
+        victim = most->oldest;
+    }
     forget(victim);
     ++m_evicted;
     // Not under the listening socket's handler: the owners of the socket hear of it next.
@@ -152,6 +176,20 @@ void FeedConnections::paired(const QHostAddress &peer, quint16 port)
             return;
         }
     }
+}
+
+void FeedConnections::failedKey(const QHostAddress &peer)
+{
+    const QHostAddress address = shareAddress(peer);
+    if (address.isNull())
+        return;
+    const qint64 now = m_clock.elapsed();
+    if (m_suspects.size() >= kMaxSuspects && !m_suspects.contains(address)) {
+        m_suspects.removeIf([now](const auto &entry) { return now - entry.value() >= kSuspectMs; });
+        if (m_suspects.size() >= kMaxSuspects)
+            m_suspects.erase(m_suspects.begin());
+    }
+    m_suspects.insert(address, now);
 }
 
 void FeedConnections::refuse(QTcpSocket *socket)

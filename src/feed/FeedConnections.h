@@ -23,7 +23,8 @@ class QTcpSocket;
 // When every slot is taken, a newcomer takes the place of the oldest connection of the address
 // that holds the most of them, if that address holds more than the newcomer's own: paired
 // remotes and this machine's own pages (the streaming program's) never give way, so a paired
-// phone gets back in however many connections a few other devices hold.
+// phone gets back in however many connections a few other devices hold. An address that has
+// sent a wrong key lately (or no hello) gives way first and takes no one's place.
 class FeedConnections : public QTcpServer
 {
     Q_OBJECT
@@ -61,6 +62,8 @@ public:
     void upgraded(QTcpSocket *socket);
     // The connection from this peer now carries a paired remote: it never gives way.
     void paired(const QHostAddress &peer, quint16 port);
+    // A remote from this address was refused (a wrong key, no hello, something else first).
+    void failedKey(const QHostAddress &peer);
     // Connections dropped to make room for a newcomer, and for queuing too much, since the start.
     int evictedCount() const { return m_evicted; }
     int overflowCount() const { return m_overflows; }
@@ -103,5 +106,7 @@ private:
     QElapsedTimer m_clock;
     QTimer m_sweep;
     int m_evicted = 0;
+    // Addresses refused by the remote lately, and when.
+    QHash<QHostAddress, qint64> m_suspects;
     int m_overflows = 0;
 };

@@ -19,6 +19,11 @@ FeedNetwork::FeedNetwork(const FeedConnections::Limits &limits, const RemoteChan
         if (m_connections)
             m_connections->paired(peer, port);
     });
+    // A guessing address gives way first when the server is full.
+    connect(m_remote, &RemoteChannel::addressFailed, this, [this](const QHostAddress &peer) {
+        if (m_connections)
+            m_connections->failedKey(peer);
+    });
 }
 
 FeedNetwork::~FeedNetwork()

@@ -315,6 +315,7 @@ void RemoteChannel::refuse(QWebSocket *socket, Client &client, bool waited)
     const qint64 t = now();
     const qint64 delay = waited ? 0 : m_key.delayMs(client.address, t);
     m_key.failed(client.address, t);
+    emit addressFailed(client.address);
     const auto answer = [this, socket] {
         if (!m_clients.contains(socket))
             return;

@@ -83,6 +83,8 @@ signals:
     void errorCounted(int count);
     // This client (its peer address and port) is now paired.
     void clientPaired(const QHostAddress &peer, quint16 port);
+    // A client from this address was refused: a wrong key, no hello, or something else first.
+    void addressFailed(const QHostAddress &peer);
 
 private:
     enum class Stage
