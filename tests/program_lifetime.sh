@@ -229,15 +229,16 @@ for sig in TERM HUP; do
   [ "$rc" = 0 ] || { cat "$work/out.resume.$sig" >&2; fail "SIG$sig during the resume question: $rc"; }
   settings_whole || fail "the settings file after SIG$sig in the resume question: $(cat "$settings")"
   echo "ok: SIG$sig during the resume question ended with 0, the settings whole"
-  # The question takes its safe answer (No) and keeps the journal aside: a new match for the next round.
-  "$exe" >"$work/out.again.$sig" 2>&1 &
-  pid=$!
-  id=$(console_of "$pid") || fail "no console window (after SIG$sig in the question)"
-  xdotool windowactivate --sync "$id" 2>/dev/null || true
-  xdotool key --clearmodifiers 1
-  for _ in $(seq 100); do [ "$(journal_lines)" -ge 2 ] && break; sleep 0.1; done
-  kill -KILL "$pid"; wait "$pid" 2>/dev/null || true
 done
+# Nobody answered the question: the unfinished match stays and is offered again.
+"$exe" >"$work/out.again" 2>&1 &
+pid=$!
+box_of "$pid" >/dev/null || fail "the unfinished match is not offered again after the end signals"
+sleep 0.5
+kill -TERM "$pid"
+ended "$pid"
+[ "$rc" = 0 ] || fail "SIGTERM during the offered question again: $rc"
+echo "ok: the unfinished match is offered again after end signals during its question"
 rm -f "$settings.partial"
 # The last round's match is not offered to the starts below.
 find "$HOME/.local/share" -name 'Spiel*.journal' -delete

@@ -3,6 +3,7 @@
 // the journal cannot be written.
 #include "app/TFormCtrl.h"
 
+#include "app/EndReport.h"
 #include "match/MatchSession.h"
 #include "platform/Prompts.h"
 
@@ -85,6 +86,10 @@ void TFormCtrl::resumeLastMatch()
     if (!m_services.prompts->askYesNo(
             this, applicationTitle(),
             QStringLiteral("Das letzte Spiel wurde nicht beendet. Spielstand wiederherstellen?"))) {
+        // An end signal while the question was open answered it: nobody said No, so the match
+        // stays where it is and the next start asks again.
+        if (const auto *end = dynamic_cast<const EndReport *>(m_services.prompts); end && end->unwatched())
+            return;
         Session->keepLastJournalAside();
         return;
     }
