@@ -15,7 +15,8 @@ for folder in sorted(os.listdir(root)):
     m = re.search(r"brantelo_library\(\s*" + folder + r"\b(.*?)\)", text, re.S)
     if not m:
         continue
-    deps[folder] = set(re.findall(r"brantelo_(\w+)", m.group(1)))
+    # brantelo_feedcore is a part of the feed's folder built as a library of its own.
+    deps[folder] = {"feed" if d == "feedcore" else d for d in re.findall(r"brantelo_(\w+)", m.group(1))}
 
 
 def reach(folder, seen=None):

@@ -287,6 +287,32 @@ private slots:
     // A journal past the size that is read whole is read from its last whole snapshot entry: a
     // snapshot whose line was cut by the crash does not count, and what came before the
     // snapshot is not read at all.
+    // Past its snapshot entries a long match can still be taken back to its first point, and
+    // the journal replays to the same match wherever the taking back stops (a snapshot entry
+    // is written before Ctrl+Z reaches steps an earlier one did not keep).
+    void undoReachesTheStartPastSnapshots()
+    {
+        QTemporaryDir dir;
+        const int points = MatchJournal::kSnapshotEvery + 300;
+        for (const int undos : {150, points}) {
+            QTemporaryDir run(dir.path() + QStringLiteral("/run-XXXXXX"));
+            MatchSnapshot live;
+            {
+                MatchSession m;
+                m.setJournalFolder(run.path());
+                play(m, QString(points, QLatin1Char('a')) + QString(undos, QLatin1Char('u')) + QStringLiteral("yy"));
+                QCOMPARE(m.state().Score1, points - undos + 2);
+                live = m.snapshot();
+            }
+            MatchSession resumed;
+            resumed.setJournalFolder(run.path());
+            QString problem;
+            QVERIFY2(resumed.resume(resumed.findLastJournal(), &problem), qPrintable(problem));
+            QCOMPARE(problem, QString());
+            QCOMPARE(difference(resumed.snapshot(), live), QString());
+        }
+    }
+
     void longJournalIsReadFromItsLastWholeSnapshot()
     {
         QTemporaryDir dir;
@@ -603,7 +629,7 @@ private slots:
         QVERIFY(head.isJournal);
         QCOMPARE(head.version, MatchJournal::kVersion);
         QVERIFY(head.started.isValid());
-        QCOMPARE(JournalCodec::headerLine(head.version, head.started, head.names[0], head.names[1]), found.header);
+        QCOMPARE(JournalCodec::headerLine(head.version, head.started, head.names[0], head.names[1], head.id), found.header);
         bool sawRules = false;
         for (const QByteArray &line : found.entries) {
             JournalCodec::Entry e;

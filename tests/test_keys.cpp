@@ -387,14 +387,15 @@ private slots:
                     Program::press(combination.key(), combination.keyboardModifiers());
                 }
                 // Written on a worker, one file after the other (each through a temporary file):
-                // wait for all three and nothing else.
+                // wait for all four and nothing else.
                 if (spec.id == QLatin1String("report"))
                     if (!QTest::qWaitFor(
                             [&p] {
                                 const QStringList files =
                                     QDir(p.t.startDir + QStringLiteral("/Berichte")).entryList(QDir::Files);
-                                return files.size() == 3
-                                    && files.filter(QRegularExpression(QStringLiteral("\\.(pdf|csv|json)$"))).size() == 3;
+                                // The PDF, the rallies' and the sets' CSV, and the JSON last.
+                                return files.size() == 4
+                                    && files.filter(QRegularExpression(QStringLiteral("\\.(pdf|csv|json)$"))).size() == 4;
                             },
                             5000))
                         return QStringLiteral("no report");

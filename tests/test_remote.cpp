@@ -372,7 +372,8 @@ private slots:
         QCOMPARE(r.runner.ran.first().id, QStringLiteral("serve"));
         QCOMPARE(r.runner.ran.first().args, (Commands::Args{Commands::sideFromText(side), 0}));
         // The marker's toggle is this PC's: a device sends a side or nothing runs.
-        QCOMPARE(r.run(*c, cmd(QStringLiteral("t"), QStringLiteral("serve"))).value(QLatin1String("ok")), QJsonValue(false));
+        QCOMPARE(r.run(*c, cmd(QStringLiteral("t"), QStringLiteral("serve"))).value(QLatin1String("type")),
+                 QJsonValue(QStringLiteral("error")));
         QCOMPARE(r.runner.ran.size(), 1);
     }
 

@@ -165,7 +165,8 @@ private slots:
 
         const QStringList all{"point left 1",  "point right 1", "point left -1", "point right -1",
                               "timeout left",  "timeout right", "serve",         "side",
-                              "set",           "won left",      "won right",     "toss left 0",
+                              "set",           "won left",      "won right",     "serve left",
+                              "serve right",   "toss left 0",
                               "toss right 0",  "toss left 1",   "toss right 1"};
         const QStringList tosses{"toss left 0", "toss right 0", "toss left 1", "toss right 1"};
         const QStringList wonSet = QStringList{"point left 1", "point right 1", "timeout left", "timeout right",

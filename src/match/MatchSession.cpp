@@ -518,6 +518,9 @@ void MatchSession::openJournal()
     // The header holds the match as it was before its first command: fresh, with these names.
     m_journalStarted = true;
     m_sinceSnapshot = 0;
+    // Steps from before the journal began are beyond it.
+    m_undoBeyondJournal = m_undo.size();
+    m_redoBeyondJournal = m_redo.size();
     m_writer->start(header());
 }
 
@@ -534,22 +537,25 @@ void MatchSession::record(const Command &command)
     if (!m_journalStarted || m_journalFailed || m_finished)
         return;
     m_writer->append(line);
-    if (++m_sinceSnapshot >= MatchJournal::kSnapshotEvery)
+    m_undoBeyondJournal = qMin(m_undoBeyondJournal, m_undo.size());
+    m_redoBeyondJournal = qMin(m_redoBeyondJournal, m_redo.size());
+    const bool undoReachesBeyond = m_undoBeyondJournal > 0 && m_undo.size() == m_undoBeyondJournal;
+    const bool redoReachesBeyond = m_redoBeyondJournal > 0 && m_redo.size() == m_redoBeyondJournal;
+    if (++m_sinceSnapshot >= MatchJournal::kSnapshotEvery || undoReachesBeyond || redoReachesBeyond)
         recordSnapshot();
 }
 
 void MatchSession::recordSnapshot()
 {
     m_sinceSnapshot = 0;
-    // A replay from here has these steps to take back and no more: the live match neither.
-    if (m_undo.size() > kSnapshotSteps)
-        m_undo.remove(0, m_undo.size() - kSnapshotSteps);
-    if (m_redo.size() > kSnapshotSteps)
-        m_redo.remove(0, m_redo.size() - kSnapshotSteps);
+    // A replay from here has the last steps to take back; the live match keeps all of its own,
+    // so the operator's Ctrl+Z still reaches the first command.
+    m_undoBeyondJournal = qMax<qsizetype>(0, m_undo.size() - kSnapshotSteps);
+    m_redoBeyondJournal = qMax<qsizetype>(0, m_redo.size() - kSnapshotSteps);
     const auto steps = [](const QList<MatchSnapshot> &list) {
         QJsonArray a;
-        for (const MatchSnapshot &s : list)
-            a.append(encode(s));
+        for (qsizetype i = qMax<qsizetype>(0, list.size() - kSnapshotSteps); i < list.size(); ++i)
+            a.append(encode(list.at(i)));
         return a;
     };
     const QJsonObject entry{{QStringLiteral("c"), JournalCodec::name(JournalCodec::Command::Snapshot)},
@@ -603,6 +609,8 @@ bool MatchSession::resume(const MatchJournal::Found &found, QString *problem)
     m_logHeader = found.header;
     m_log = found.entries.mid(0, m_replayed);
     m_sinceSnapshot = 0;
+    m_undoBeyondJournal = 0;
+    m_redoBeyondJournal = 0;
     for (qsizetype i = m_log.size() - 1; i >= 0 && !m_log.at(i).startsWith(MatchJournal::snapshotMark()); --i)
         ++m_sinceSnapshot;
     m_journalStarted = true;

@@ -164,4 +164,9 @@ private:
     int m_skipped = 0;
     int m_replayed = 0;
     int m_sinceSnapshot = 0; // entries written since the last snapshot entry
+    // The oldest steps to take back (and to redo) that a replay from the last snapshot entry
+    // would not have: the live lists keep them, so before Ctrl+Z reaches them a new snapshot
+    // entry is written.
+    qsizetype m_undoBeyondJournal = 0;
+    qsizetype m_redoBeyondJournal = 0;
 };
