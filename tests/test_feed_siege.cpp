@@ -119,8 +119,13 @@ private slots:
         const qint64 after = residentBytes();
         qInfo("resident: %lld MB before, %lld MB at most during %d s, %lld MB after; drops %d %d %d %d", before >> 20,
               most >> 20, seconds, after >> 20, drops[0], drops[1], drops[2], drops[3]);
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer keeps freed memory in quarantine: the resident size says nothing
+        // there; the drops above still must happen.
+#else
         QVERIFY2(most - before < 16 * 1024 * 1024, "memory grew during the flood");
         QVERIFY2(after - before < 8 * 1024 * 1024, "memory was not given back");
+#endif
         // The server still serves.
         QCOMPARE(status(port, QStringLiteral("/overlay")), 200);
     }
