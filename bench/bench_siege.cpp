@@ -13,6 +13,7 @@
 #include "feed/FeedServer.h"
 #include "support/RawWebSocket.h"
 #include "support/LocalUrl.h"
+#include "support/ResidentMemory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -34,14 +35,7 @@ namespace {
 
 const QByteArray kKey = QByteArrayLiteral("00112233445566778899aabbccddeeff");
 
-qint64 residentKb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) / 1024 : 0;
-}
+qint64 residentKb() { return residentBytes() / 1024; }
 
 // CPU seconds the feed's server thread (named "feed") has used so far.
 double feedThreadCpuSeconds()

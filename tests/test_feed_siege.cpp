@@ -4,6 +4,7 @@
 #include "feed/FeedHub.h"
 #include "feed/FeedServer.h"
 #include "support/LocalUrl.h"
+#include "support/ResidentMemory.h"
 #include "support/RawWebSocket.h"
 
 #include <QElapsedTimer>
@@ -20,14 +21,6 @@ namespace {
 
 const QByteArray kKey = QByteArrayLiteral("00112233445566778899aabbccddeeff");
 
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
-}
 
 QHostAddress device(int n)
 {
