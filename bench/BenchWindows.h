@@ -3,7 +3,8 @@
 #include "operate/MatchDesk.h"
 #include "app/TFormCtrl.h"
 #include "display/TFormTablo.h"
-#include "support/FakeServices.h"
+#include "app/MatchViews.h"
+#include "support/ConsoleWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,10 +18,11 @@ struct BenchWindows
 {
     explicit BenchWindows(QSize monitor = QSize(1920, 1080))
         : desk(servicesFor(fakes, journalDir, monitor))
-        , console(servicesFor(fakes, journalDir, monitor), &desk.controller)
+        , console(servicesFor(fakes, journalDir, monitor), &desk.controller, &feed.hub, &feed.server)
     {
         board.setFormBounds(fakes.monitors.screens.first());
         console.setScoreboard(&board);
+        connectMatchViews(desk.session, console, feed.hub, board);
         board.show();
         console.show();
         QApplication::processEvents();
@@ -30,6 +32,7 @@ struct BenchWindows
     TestServices fakes;
     QTemporaryDir journalDir{QDir::currentPath() + QStringLiteral("/bench-journal-XXXXXX")};
     MatchDesk desk;
+    FeedParts feed;
     TFormCtrl console;
     TFormTablo board;
 

@@ -8,7 +8,7 @@
 #include "media/MediaController.h"
 #include "media/PictureTransitionView.h"
 #include "media/TeamFolders.h"
-#include "support/FakeServices.h"
+#include "support/ConsoleWindows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,13 +50,7 @@ QString bigJpeg(const QString &folder, const QString &name)
 // picture.
 struct Hall
 {
-    TestServices fakes;
-    std::unique_ptr<MatchDesk> desk;
-    std::unique_ptr<TFormCtrl> console;
-    std::unique_ptr<TFormTablo> board;
-
-    Hall()
-    {
+    ConsoleWindows w{[](TestServices &fakes) {
         fakes.monitors.screens = {QRect(0, 0, 1920, 1080)};
         const QString team = fakes.exeDir + QStringLiteral("/Teams/HEIM");
         QDir().mkpath(team);
@@ -64,19 +58,14 @@ struct Hall
         static QTemporaryDir cache;
         QFile::copy(bigJpeg(cache.path(), QStringLiteral("a.jpg")), team + QStringLiteral("/A.jpg"));
         QFile::copy(bigJpeg(cache.path(), QStringLiteral("a.jpg")), team + QStringLiteral("/B.jpg"));
-        desk = std::make_unique<MatchDesk>(fakes.services());
-        console = std::make_unique<TFormCtrl>(fakes.services(), &desk->controller);
-        board = std::make_unique<TFormTablo>();
-        board->setFormBounds(fakes.monitors.screens.first());
-        console->setScoreboard(board.get());
-        board->show();
-        console->show();
-        QApplication::processEvents();
-    }
-    ~Hall()
+    }};
+    std::unique_ptr<TFormCtrl> &console = w.console;
+    std::unique_ptr<TFormTablo> &board = w.board;
+
+    Hall()
     {
-        board.reset();
-        console.reset();
+        board->setFormBounds(w.t.monitors.screens.first());
+        QApplication::processEvents();
     }
 
     // Double-clicks an entry of the left advertising list and runs the message loop until
@@ -180,16 +169,16 @@ void BM_ListFolderOf5000Pictures(benchmark::State &state)
 
 void BM_LoadTeamFolderOf5000Pictures(benchmark::State &state)
 {
-    TestServices fakes;
-    const QString team = fakes.exeDir + QStringLiteral("/Teams/HEIM");
-    QDir().mkpath(team);
-    QImage(100, 100, QImage::Format_RGB32).save(team + QStringLiteral("/HEIM.bmp"));
-    for (int i = 0; i < 5000; ++i) {
-        QFile f(team + QStringLiteral("/%1 Bild %2.jpg").arg(i % 3 ? QStringLiteral("W") : QString::number(i % 10)).arg(i));
-        f.open(QIODevice::WriteOnly);
-    }
-    MatchDesk desk(fakes.services());
-    TFormCtrl console(fakes.services(), &desk.controller);
+    ConsoleWindows w([](TestServices &fakes) {
+        const QString team = fakes.exeDir + QStringLiteral("/Teams/HEIM");
+        QDir().mkpath(team);
+        QImage(100, 100, QImage::Format_RGB32).save(team + QStringLiteral("/HEIM.bmp"));
+        for (int i = 0; i < 5000; ++i) {
+            QFile f(team + QStringLiteral("/%1 Bild %2.jpg").arg(i % 3 ? QStringLiteral("W") : QString::number(i % 10)).arg(i));
+            f.open(QIODevice::WriteOnly);
+        }
+    });
+    TFormCtrl &console = w.c();
     for (auto _ : state)
         console.LoadTeamFolder(1, QStringLiteral("HEIM"));
     state.counters["entries"] = console.CheckListBox1->count() + console.CheckListBox1a->count();
@@ -197,11 +186,11 @@ void BM_LoadTeamFolderOf5000Pictures(benchmark::State &state)
 
 void BM_ListTeamNames200(benchmark::State &state)
 {
-    TestServices fakes;
-    for (int i = 0; i < 200; ++i)
-        QDir().mkpath(fakes.exeDir + QStringLiteral("/Teams/Verein %1").arg(i));
-    MatchDesk desk(fakes.services());
-    TFormCtrl console(fakes.services(), &desk.controller);
+    ConsoleWindows w([](TestServices &fakes) {
+        for (int i = 0; i < 200; ++i)
+            QDir().mkpath(fakes.exeDir + QStringLiteral("/Teams/Verein %1").arg(i));
+    });
+    TFormCtrl &console = w.c();
     for (auto _ : state)
         console.ListTeamNames();
     state.counters["teams"] = console.cbCommand2->count();

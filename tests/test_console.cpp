@@ -106,7 +106,8 @@ private slots:
     {
         TestServices t;
         MatchDesk desk(t.services());
-        TFormCtrl console(t.services(), &desk.controller);
+        FeedParts feed;
+        TFormCtrl console(t.services(), &desk.controller, &feed.hub, &feed.server);
         QCOMPARE(t.sound.played, QStringList{QStringLiteral("Auszeit.wav")});
     }
 
@@ -489,7 +490,8 @@ private slots:
             }
         }
         MatchDesk desk(t.services());
-        TFormCtrl console(t.services(), &desk.controller);
+        FeedParts feed;
+        TFormCtrl console(t.services(), &desk.controller, &feed.hub, &feed.server);
         QTEST(console.ImagePole->picture().size(), "shown");
     }
 

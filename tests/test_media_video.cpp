@@ -69,29 +69,12 @@ namespace {
 // Both windows with the real player in place of the fake.
 struct RealVideo
 {
-    TestServices t;
+    // The player outlives the windows that show it.
     QtVideoPlayer player;
-    std::unique_ptr<MatchDesk> desk;
-    std::unique_ptr<TFormCtrl> console;
-    std::unique_ptr<TFormTablo> board;
-
-    RealVideo()
-    {
-        Services s = t.services();
-        s.video = &player;
-        desk = std::make_unique<MatchDesk>(s);
-        console = std::make_unique<TFormCtrl>(s, &desk->controller);
-        board = std::make_unique<TFormTablo>();
-        board->setFormBounds(QRect(0, 0, 1024, 768));
-        console->setScoreboard(board.get());
-        board->show();
-        console->show();
-    }
-    ~RealVideo()
-    {
-        board.reset();
-        console.reset();
-    }
+    ConsoleWindows w{{}, [this](Services &s) { s.video = &player; }};
+    TestServices &t = w.t;
+    std::unique_ptr<TFormCtrl> &console = w.console;
+    std::unique_ptr<TFormTablo> &board = w.board;
 
     void open(const QString &file)
     {

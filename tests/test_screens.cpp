@@ -6,6 +6,7 @@
 #include "dialogs/TCfgDialog.h"
 #include "display/TFormTablo.h"
 #include "platform/Monitors.h"
+#include "support/ConsoleWindows.h"
 #include "support/FakeServices.h"
 
 #include <QApplication>
@@ -40,7 +41,8 @@ private slots:
         services.monitors = &monitors;
         {
             MatchDesk desk(services);
-            TFormCtrl console(services, &desk.controller);
+            FeedParts feed;
+            TFormCtrl console(services, &desk.controller, &feed.hub, &feed.server);
             TFormTablo board;
             console.setScoreboard(&board);
             board.show();

@@ -707,7 +707,8 @@ private slots:
         t.settings.keyExists = true;
         t.settings.values = with(storedKey(), QStringLiteral("Monitor"), 1);
         MatchDesk desk(t.services());
-        TFormCtrl console(t.services(), &desk.controller);
+        FeedParts feed;
+        TFormCtrl console(t.services(), &desk.controller, &feed.hub, &feed.server);
         TFormTablo board;
         console.setScoreboard(&board);
         QCOMPARE(board.geometry(), projector);

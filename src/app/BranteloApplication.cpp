@@ -1,11 +1,14 @@
 #include "app/BranteloApplication.h"
 
+#include "app/MatchViews.h"
 #include "app/PaintTrace.h"
 #include "app/TFormCtrl.h"
 #include "controls/TRunLabel.h"
 #include "dialogs/TCfgDialog.h"
 #include "dialogs/TFormInfo.h"
 #include "display/TFormTablo.h"
+#include "feed/FeedHub.h"
+#include "feed/FeedServer.h"
 #include "operate/MatchDesk.h"
 #include "tournament/TournamentPublisher.h"
 
@@ -39,6 +42,11 @@ BranteloApplication::~BranteloApplication()
     m_cfg = nullptr;
     delete m_console;
     m_console = nullptr;
+    // The feed after the console, which reads the server's state to its end.
+    delete m_feedServer;
+    m_feedServer = nullptr;
+    delete m_feedHub;
+    m_feedHub = nullptr;
 }
 
 void BranteloApplication::start()
@@ -56,7 +64,10 @@ void BranteloApplication::start()
 void BranteloApplication::startWindows()
 {
     m_desk = std::make_unique<MatchDesk>(m_services);
-    m_console = new TFormCtrl(m_services, &m_desk->controller);
+    // The live feed and the remote's server; the console switches them as the settings say.
+    m_feedHub = new FeedHub();
+    m_feedServer = new FeedServer(m_feedHub);
+    m_console = new TFormCtrl(m_services, &m_desk->controller, m_feedHub, m_feedServer);
     // exit(), not quit(): quit() would ask every window to close first, and the scoreboard
     // refuses by design.
     QObject::connect(m_console, &TFormCtrl::closeAccepted, qApp, [this] { end(); }, Qt::QueuedConnection);
@@ -83,6 +94,7 @@ void BranteloApplication::startWindows()
     m_console->setScoreboard(m_scoreboard);
     if (m_ending)
         return;
+    connectMatchViews(m_desk->session, *m_console, *m_feedHub, *m_scoreboard);
     m_scoreboard->show();
     // ---- the tournament: the match published to an MQTT broker, one more view of the session ----
     const auto tournamentSettings = [](const AppSettings &s) {

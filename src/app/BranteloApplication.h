@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class FeedHub;
+class FeedServer;
 struct MatchDesk;
 class TCfgDialog;
 class TFormCtrl;
@@ -12,10 +14,11 @@ class TFormInfo;
 class TFormTablo;
 class TournamentPublisher;
 
-// The composition root: the match and its controller below the windows first, then the
-// windows: the console (its start-up runs while it is created), the settings and information
-// dialogs hidden, the scoreboard last and shown at once; each window shows the session's
-// snapshots. At the end the windows go in the reverse order, the scoreboard first, and the
+// The composition root: the match and its controller below the windows first, then the live
+// feed's hub and server, then the windows: the console (its start-up runs while it is
+// created), the settings and information dialogs hidden, the scoreboard last and shown at
+// once; then every view (console, feed, stored settings, scoreboard, tournament) is connected
+// to the session's changes. At the end the windows go in the reverse order, the scoreboard first, and the
 // controller and the match after them.
 class BranteloApplication
 {
@@ -58,6 +61,8 @@ private:
     TFormInfo *m_info = nullptr;
     TFormTablo *m_scoreboard = nullptr;
     TournamentPublisher *m_tournament = nullptr;
+    FeedHub *m_feedHub = nullptr;
+    FeedServer *m_feedServer = nullptr;
     bool m_ending = false;
     // Inside start(): an end then only closes the open box; the windows go when start() returns.
     bool m_starting = false;

@@ -65,9 +65,12 @@ class TFormCtrl : public QWidget, public TabloHost
 {
     Q_OBJECT
 public:
-    // Builds the designed window and runs its start-up (FormCreate). The scoreboard does not
-    // exist yet; it is handed over with setScoreboard() once created.
-    TFormCtrl(const Services &services, MatchController *controller, QWidget *parent = nullptr);
+    // Builds the designed window and runs its start-up (FormCreate). The match, its controller
+    // and the feed are the composition root's, which also connects the session's changes to
+    // this view (see MatchViews). The scoreboard does not exist yet; it is handed over with
+    // setScoreboard() once created.
+    TFormCtrl(const Services &services, MatchController *controller, FeedHub *feedHub, FeedServer *feedServer,
+              QWidget *parent = nullptr);
     // Runs FormDestroy: the running-text lines and then the settings are saved.
     ~TFormCtrl() override;
 

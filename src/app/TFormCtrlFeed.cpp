@@ -54,9 +54,8 @@ quint16 feedPort(int stored)
 
 void TFormCtrl::createFeed()
 {
-    m_feedHub = new FeedHub(this);
-    m_feedServer = new FeedServer(m_feedHub, this);
-    connect(Session, &MatchSession::changed, m_feedHub, &FeedHub::setMatch);
+    // The hub and the server are the composition root's, which also hands the hub every change
+    // of the match; the console feeds it what only the console knows.
     connect(m_ticker, &TickerController::lineShown, m_feedHub, &FeedHub::setTicker);
     connect(Time1, &QCheckBox::toggled, m_feedHub, &FeedHub::setClockShown);
 

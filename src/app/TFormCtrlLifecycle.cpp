@@ -38,7 +38,8 @@
 #include <QTimer>
 #include <QWindow>
 
-TFormCtrl::TFormCtrl(const Services &services, MatchController *controller, QWidget *parent)
+TFormCtrl::TFormCtrl(const Services &services, MatchController *controller, FeedHub *feedHub, FeedServer *feedServer,
+                     QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , Controller(controller)
@@ -47,6 +48,8 @@ TFormCtrl::TFormCtrl(const Services &services, MatchController *controller, QWid
     , Settings(controller->Settings)
     , Timer(controller->Timer)
     , TimerOut(controller->TimerOut)
+    , m_feedHub(feedHub)
+    , m_feedServer(feedServer)
     , m_services(services)
 {
     setObjectName(QStringLiteral("FormCtrl"));
@@ -61,7 +64,6 @@ TFormCtrl::TFormCtrl(const Services &services, MatchController *controller, QWid
     createTimers();
     connectElements();
     createRulesBar();
-    connect(Session, &MatchSession::changed, this, &TFormCtrl::showSnapshot);
     connect(Session, &MatchSession::journalFailed, this, &TFormCtrl::journalFailed);
     // A reset given here is asked here; what a device did is told in passing.
     Controller->setResetQuestion(
@@ -127,6 +129,9 @@ void TFormCtrl::FormCreate()
     m_shown.name2 = Settings.Comanda2;
     Session->setTeamNames(Settings.Comanda1, Settings.Comanda2);
     resumeLastMatch();
+    // A restored match is shown before anything reads the names: the board's start-up takes
+    // them from the settings, which the side change swapped.
+    showSnapshot(Session->snapshot());
     installShortcuts();
     mTime1->setChecked(Time1->isChecked());
     bSoundClick();
@@ -209,8 +214,9 @@ void TFormCtrl::setScoreboard(TFormTablo *scoreboard)
             m_media->finishTeamLoads();
     });
     scoreboard->setRulesLineShown(Settings.RulesBoard == 1);
+    // Both views catch up with what the start-up did to the match (a resumed journal); the
+    // composition root connects them to every change from here on.
     scoreboard->startShowing(Session->snapshot());
-    connect(Session, &MatchSession::changed, scoreboard, &TFormTablo::showSnapshot);
     showSnapshot(Session->snapshot());
     // What the store holds now, with the scoreboard's share: only a change is written.
     rememberStoredSettings();

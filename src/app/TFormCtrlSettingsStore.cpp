@@ -47,9 +47,9 @@ void TFormCtrl::watchSettingsChanges()
         return;
     m_services.settings->setSaveFailedHandler([this](const QString &error) { settingsSaveFailed(error, false); });
     const auto mayHaveChanged = [this] { settingsMayHaveChanged(); };
-    // A side change swaps the names, a team pick records one; the clock option and the feed
-    // are stored too. The settings dialog's OK is reported by the application.
-    connect(Session, &MatchSession::changed, this, mayHaveChanged);
+    // A team pick records a name; the clock option and the feed are stored too. A side change
+    // swaps the names: the composition root reports the match's changes. The settings
+    // dialog's OK is reported by the application.
     connect(Time1, &QCheckBox::toggled, this, mayHaveChanged);
     for (QComboBox *combo : {cbCommand1, cbCommand2})
         connect(combo, &QComboBox::activated, this, mayHaveChanged);
