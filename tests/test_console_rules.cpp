@@ -3,6 +3,7 @@
 // timeout's countdown under the rules.
 #include "controls/TLabel3D.h"
 #include "match/MatchSession.h"
+#include "match/RulesAssistant.h"
 #include "support/ConsoleWindows.h"
 
 #include <QAction>
@@ -111,6 +112,51 @@ private slots:
         }
         w.b().grab().save(QDir::temp().filePath(QStringLiteral("brantelo-board-history.png")));
 
+    }
+
+    // Before the deciding set the bar offers the toss: the marker's key picks the team that
+    // serves first, the side change's key the sides, Enter takes both as they then stand.
+    void tossChosenWithTheMarkerAndTheSides()
+    {
+        ConsoleWindows w;
+        w.c().Settings.Rules = QStringLiteral("Halle, 3 Sätze");
+        TFormCtrl &c = w.c();
+        const auto leftWinsASet = [&] {
+            for (int i = 0; i < 25; ++i)
+                c.N111->trigger();
+            c.mRulesConfirm->trigger();
+        };
+        leftWinsASet();
+        QVERIFY(c.LabelRules->text().startsWith(QStringLiteral("Seitenwechsel")));
+        c.mRulesConfirm->trigger();
+        leftWinsASet(); // GAST, now on the left: one set each
+        const MatchSnapshot &s = c.Session->snapshot();
+        QCOMPARE(s.proposal.kind, RulesAssistant::Proposal::Toss);
+        const QString offered = QStringLiteral("Auslosung – Aufschlag: %1 (Num+*: anderes Team), Num+/: Seiten tauschen "
+                                               "– Enter: bestätigen, Esc: weiter");
+        const QString first = s.state.ServeSide == 2 ? s.name2 : s.name1;
+        const QString other = first == s.name1 ? s.name2 : s.name1;
+        QCOMPARE(c.LabelRules->text(), offered.arg(first));
+
+        // The toss says: the other team serves, and the teams change sides.
+        c.mPodacha->trigger();
+        QCOMPARE(c.LabelRules->text(), offered.arg(other));
+        const QString leftBefore = s.name1;
+        c.mSmena->trigger();
+        QCOMPARE(s.name2, leftBefore);
+        QCOMPARE(c.LabelRules->text(), offered.arg(other));
+        c.mRulesConfirm->trigger();
+
+        QCOMPARE(s.proposal.kind, RulesAssistant::Proposal::None);
+        QVERIFY(!c.LabelRules->isVisible());
+        QCOMPARE(s.state.SetNumber, 3);
+        QCOMPARE(s.state.ServeSide == 1 ? s.name1 : s.name2, other);
+        QCOMPARE(s.name2, leftBefore);
+        QCOMPARE(w.b().Label5->caption(), QStringLiteral("3"));
+        // The first rally of the deciding set is served by the team the toss chose.
+        c.N111->trigger();
+        c.mUndo->trigger();
+        QCOMPARE(s.state.ServeSide == 1 ? s.name1 : s.name2, other);
     }
 
     void rulesOffShowNothing()

@@ -375,6 +375,8 @@ public:
     // The set history or the set or match ball over the board's "SPIELSTAND", when chosen
     // (`Settings.RulesBoard`); again after that option changes.
     void showRulesOnBoard(const MatchSnapshot &snapshot);
+    // The toss before the deciding set, as the bar offers it: who serves and the keys to choose.
+    static QString tossText(const MatchSnapshot &snapshot);
 
 signals:
     // The operator confirmed "Game Over?": the application ends.

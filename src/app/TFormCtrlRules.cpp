@@ -6,6 +6,7 @@
 
 #include "controls/TLabel3D.h"
 #include "display/TFormTablo.h"
+#include "match/Commands.h"
 #include "match/MatchSession.h"
 #include "match/RulesAssistant.h"
 #include "media/TeamFolders.h"
@@ -77,7 +78,9 @@ void TFormCtrl::showRules(const MatchSnapshot &s)
     if (!LabelRules)
         createRulesBar();
     const bool proposing = s.proposal.kind != RulesAssistant::Proposal::None;
-    QString text = RulesAssistant::proposalText(s.proposal, s.name1, s.name2);
+    QString text = s.proposal.kind == RulesAssistant::Proposal::Toss
+                       ? tossText(s)
+                       : RulesAssistant::proposalText(s.proposal, s.name1, s.name2);
     if (!proposing && s.ballSide != 0)
         text = (s.matchBall ? QStringLiteral("MATCHBALL ") : QStringLiteral("SATZBALL "))
             + (s.ballSide == 1 ? s.name1 : s.name2);
@@ -98,6 +101,20 @@ void TFormCtrl::showRules(const MatchSnapshot &s)
     LabelRules->setAttribute(Qt::WA_TransparentForMouseEvents);
     LabelRules->show();
     LabelRules->raise();
+}
+
+QString TFormCtrl::tossText(const MatchSnapshot &s)
+{
+    // The toss is chosen with the keys that move the marker and change the sides; Enter takes
+    // the serve as the marker shows it, with the sides as they stand.
+    const auto keyOf = [](const QString &id) {
+        const Commands::Spec *spec = Commands::find(id, {});
+        return spec && !spec->keys.isEmpty() ? spec->keys.first().key : QString();
+    };
+    const QString server = s.state.ServeSide == 2 ? s.name2 : s.name1;
+    return QStringLiteral("Auslosung – Aufschlag: %1 (%2: anderes Team), %3: Seiten tauschen – Enter: bestätigen, "
+                          "Esc: weiter")
+        .arg(server, keyOf(QStringLiteral("serve")), keyOf(QStringLiteral("side")));
 }
 
 void TFormCtrl::showRulesOnBoard(const MatchSnapshot &s)
