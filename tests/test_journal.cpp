@@ -290,6 +290,62 @@ private slots:
     // Past its snapshot entries a long match can still be taken back to its first point, and
     // the journal replays to the same match wherever the taking back stops (a snapshot entry
     // is written before Ctrl+Z reaches steps an earlier one did not keep).
+    // A journal of the previous version recorded the serve at a set end as the rules then
+    // had it (the winner kept it): it comes back whole, from the states it recorded. The
+    // same entries in a journal of this version are refused at that line.
+    void previousVersionsSetEndReplays()
+    {
+        for (const int version : {MatchJournal::kOldestVersion, MatchJournal::kVersion}) {
+            QTemporaryDir dir;
+            MatchSnapshot live;
+            {
+                MatchSession m;
+                m.setJournalFolder(dir.path());
+                m.setRules(RuleSet::named(QStringLiteral("Halle")));
+                play(m, QString(25, QLatin1Char('a')));
+                QCOMPARE(m.confirmSetEnd(), 1);
+                play(m, QStringLiteral("bba"));
+                live = m.snapshot();
+            }
+            QFile f(journalFile(dir));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QList<QByteArray> lines = f.readAll().split('\n');
+            f.close();
+            QJsonObject head = QJsonDocument::fromJson(lines[0]).object();
+            head[QStringLiteral("v")] = version;
+            lines[0] = QJsonDocument(head).toJson(QJsonDocument::Compact);
+            int setEnd = -1;
+            for (int i = 1; i < lines.size() && setEnd < 0; ++i) {
+                QJsonObject e = QJsonDocument::fromJson(lines[i]).object();
+                QJsonObject s = e.value(QStringLiteral("s")).toObject();
+                if (s.value(QStringLiteral("sets")).toArray().at(0).toInt() != 1)
+                    continue;
+                s[QStringLiteral("serve")] = 3 - s.value(QStringLiteral("serve")).toInt();
+                e[QStringLiteral("s")] = s;
+                lines[i] = QJsonDocument(e).toJson(QJsonDocument::Compact);
+                setEnd = i;
+            }
+            QVERIFY(setEnd > 0);
+            writeFile(journalFile(dir), lines.join('\n'));
+
+            MatchSession resumed;
+            resumed.setJournalFolder(dir.path());
+            QString problem;
+            if (version == MatchJournal::kVersion) {
+                QVERIFY(resumed.resume(resumed.findLastJournal(), &problem));
+                QCOMPARE(problem, QStringLiteral("Zeile %1 passt nicht zu den Befehlen davor").arg(setEnd + 1));
+                continue;
+            }
+            QVERIFY2(resumed.resume(resumed.findLastJournal(), &problem), qPrintable(problem));
+            QCOMPARE(problem, QString());
+            QCOMPARE(difference(resumed.snapshot(), live), QString());
+            // The set end is taken back to 25:0 as it stood.
+            play(resumed, QStringLiteral("uuuu"));
+            QCOMPARE(resumed.state().Score1, 25);
+            QCOMPARE(resumed.state().Sets1, 0);
+        }
+    }
+
     void undoReachesTheStartPastSnapshots()
     {
         QTemporaryDir dir;

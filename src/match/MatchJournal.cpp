@@ -203,7 +203,7 @@ MatchJournal::Found MatchJournal::read() const
     if (!ok || header.value(QLatin1String("journal")).toString() != QLatin1String(kMagic))
         return refuse(QStringLiteral("die Datei ist kein Spielprotokoll"));
     const int version = header.value(QLatin1String("v")).toInt(-1);
-    if (version != kVersion)
+    if (version < kOldestVersion || version > kVersion)
         return refuse(QStringLiteral("das Protokoll stammt von einer anderen Programmversion (%1)").arg(version));
     found.header = headerLine;
 

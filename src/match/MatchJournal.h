@@ -20,7 +20,11 @@ class QLockFile;
 class MatchJournal
 {
 public:
-    static constexpr int kVersion = 1;
+    // Version 2 plays the rules as a referee keeps them (the next set's server, the toss, the
+    // closed match). A version 1 journal is still read: where its recorded states differ from
+    // what the rules now compute, the recorded ones stand, as they were on show.
+    static constexpr int kVersion = 2;
+    static constexpr int kOldestVersion = 1;
     // A match writes a few hundred short lines. A longer journal (a long day, many devices) is
     // read from its last snapshot entry on, which the session writes at least every
     // kSnapshotEvery entries: what is read stays small whatever the file's length. A file

@@ -656,6 +656,9 @@ bool MatchSession::replay(const QByteArray &headerLine, const QList<QByteArray> 
     m_skipped = 0;
     m_replayed = 0;
     const JournalCodec::Header head = JournalCodec::readHeader(headerLine);
+    // An earlier version's journal may record states the rules now compute otherwise (the
+    // next set's server): what it recorded was on show, and the match goes on from there.
+    const bool recordedStands = head.version < MatchJournal::kVersion;
     if (head.hasNames) {
         m_s.name1 = head.names[0];
         m_s.name2 = head.names[1];
@@ -713,15 +716,25 @@ bool MatchSession::replay(const QByteArray &headerLine, const QList<QByteArray> 
         if (c.ruled())
             m_rules = c.rules;
         // What the rules refuse live never reaches a journal: such an entry cannot be true.
-        if (const QString notice = refuses(c); !notice.isEmpty())
+        if (const QString notice = refuses(c); !notice.isEmpty() && !recordedStands)
             return refuse(i, QStringLiteral("Zeile %1: %2").arg(line).arg(notice));
         const MatchState before = m_s.state;
         apply(c);
         assess(before, c);
         recorded.clockText = m_s.clockText;
         if (!recorded.sameMatchAs(m_s) || recorded.state.TimeoutActive != m_s.state.TimeoutActive
-            || recorded.state.TimeoutStartTick != m_s.state.TimeoutStartTick)
-            return refuse(i, QStringLiteral("Zeile %1 passt nicht zu den Befehlen davor").arg(line));
+            || recorded.state.TimeoutStartTick != m_s.state.TimeoutStartTick) {
+            if (!recordedStands)
+                return refuse(i, QStringLiteral("Zeile %1 passt nicht zu den Befehlen davor").arg(line));
+            // Only what a journal entry records; the rallies and the rules' reading stay ours.
+            m_s.state = recorded.state;
+            m_s.name1 = recorded.name1;
+            m_s.name2 = recorded.name2;
+            m_s.namesLine = recorded.namesLine;
+            m_s.sidesSwapped = recorded.sidesSwapped;
+            m_s.setNumberSet = recorded.setNumberSet;
+            m_s.history = recorded.history;
+        }
         m_replayed = int(i) + 1;
     }
     m_replayed = int(entries.size());
