@@ -5,6 +5,7 @@
 #include "dialogs/TCfgDialog.h"
 #include "feed/FeedHub.h"
 #include "feed/FeedServer.h"
+#include "feed/RemoteDevices.h"
 #include "feed/RemoteIds.h"
 #include "feed/RemoteKeyCheck.h"
 #include "match/MatchRules.h"
@@ -240,7 +241,9 @@ private slots:
         c->ws.sendTextMessage(first);
         if (pairs) {
             QTRY_COMPARE(c->messages.size(), 2);
-            QCOMPARE(c->messages.at(0), QJsonObject({{QStringLiteral("type"), QStringLiteral("welcome")}}));
+            QCOMPARE(c->messages.at(0), QJsonObject({{QStringLiteral("type"), QStringLiteral("welcome")},
+                                                     {QStringLiteral("name"), QStringLiteral("Fernbedienung")},
+                                                     {QStringLiteral("role"), QStringLiteral("bedienung")}}));
             // Then the state document, the same bytes "/ws" sends.
             QCOMPARE(c->raw.at(1).toUtf8(), r.hub.json());
             QTRY_COMPARE(r.server.remoteCount(), 1);
@@ -515,7 +518,7 @@ private slots:
         // The page itself carries no key either: it reads it from its address's fragment.
         QVERIFY(!get(r.server.port(), QStringLiteral("/remote")).body.contains(kKey));
         QVERIFY(!get(r.server.port(), QStringLiteral("/remote.js")).body.contains(kKey));
-        const QUrl url = r.server.remoteUrl(QStringLiteral("192.168.1.20"));
+        const QUrl url = r.server.remoteUrl(QStringLiteral("192.168.1.20"), kKey);
         QCOMPARE(url.toString(), QStringLiteral("http://192.168.1.20:%1/remote#k=%2").arg(r.server.port()).arg(QString::fromLatin1(kKey)));
     }
 
@@ -624,11 +627,14 @@ private slots:
     void keyCheck()
     {
         RemoteKeyCheck check({500, 4000, 60000});
-        QVERIFY(!check.matches(kKey)); // no key yet: nothing pairs
-        check.setKey(kKey);
-        QVERIFY(check.matches(kKey));
-        for (const QByteArray &wrong : {kOtherKey, kKey.chopped(1), kKey + "0", QByteArray(), kKey.toUpper()})
-            QVERIFY2(!check.matches(wrong), wrong.constData());
+        QCOMPARE(check.find(kKey), -1); // no device yet: nothing pairs
+        check.setKeyHashes({RemoteDevices::hashKey(kOtherKey), RemoteDevices::hashKey(kKey)});
+        QCOMPARE(check.find(kKey), 1);
+        QCOMPARE(check.find(kOtherKey), 0);
+        // The hash of the key is stored, never the key: the hash itself is no key.
+        QCOMPARE(check.find(RemoteDevices::hashKey(kKey)), -1);
+        for (const QByteArray &wrong : {kKey.chopped(1), kKey + "0", QByteArray(), kKey.toUpper()})
+            QVERIFY2(check.find(wrong) < 0, wrong.constData());
 
         const QHostAddress a(QStringLiteral("192.168.1.50"));
         const QHostAddress b(QStringLiteral("192.168.1.51"));
@@ -719,7 +725,7 @@ private slots:
         server->setRemoteLimits(limits);
         // The console turns the remote on from its settings when it starts the server.
         c.Settings.RemoteOn = 1;
-        c.Settings.RemoteKey = QString::fromLatin1(kKey);
+        c.Settings.RemoteDevices = RemoteDevices::toJson({{QStringLiteral("Anschreibetisch"), RemoteDevices::Role::Control, RemoteDevices::hashKey(kKey)}});
         c.Settings.FeedPort = 0;
         c.mFeed->trigger();
         QVERIFY(server->port() != 0);
@@ -740,6 +746,14 @@ private slots:
         remote.send(cmd(QStringLiteral("u1"), QStringLiteral("undo")));
         QTRY_COMPARE(remote.of(QStringLiteral("ack")).size(), 4);
         QCOMPARE(c.Session->snapshot().state.Score1, 2);
+        // The journal names the device for each of its commands, the PC's own for none.
+        c.Controller->run(QStringLiteral("point"), {Commands::Side::Right, 1});
+        // The last five: three points and the undo from the device, a point from this PC.
+        const QList<QByteArray> entries = c.Session->logEntries().mid(c.Session->logEntries().size() - 5);
+        QCOMPARE(entries.size(), 5);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(entries.at(i).contains("\"by\":\"Anschreibetisch\""), entries.at(i).constData());
+        QVERIFY(!entries.at(4).contains("\"by\""));
     }
 };
 
