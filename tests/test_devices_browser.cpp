@@ -73,6 +73,11 @@ private slots:
         for (const QString &p : {scorer, bench, spare})
             QVERIFY2(!p.isEmpty() && b.waitFor(p, kConnected, 30000), qPrintable(b.error()));
         QTRY_COMPARE(c.remoteCaption(), QStringLiteral("Fernbedienung: Anschreibetisch, Bank Gast, Ersatz"));
+        if (const QString shot = qEnvironmentVariable("BRANTELO_SHOT_PAIRING"); !shot.isEmpty()) {
+            c.mPair->trigger();
+            c.pairWindow()->adjustSize();
+            c.pairWindow()->grab().save(shot);
+        }
 
         // The watching page: the score and no button at all.
         QCOMPARE(b.eval(bench, QStringLiteral("document.querySelectorAll('button').length")).toInt(), 0);
