@@ -824,6 +824,41 @@ private slots:
         QVERIFY(r.runner.ran.isEmpty());
     }
 
+    // The stored list as a hand may have edited it: only whole entries pair a device.
+    void storedDevicesAreChecked_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("names");
+        const QString hash = QString::fromLatin1(RemoteDevices::hashKey(kKey));
+        const QString other = QString::fromLatin1(RemoteDevices::hashKey(kOtherKey));
+        const auto entry = [](const QString &name, const QString &role, const QString &h) {
+            return QStringLiteral(R"({"name":"%1","role":"%2","keyHash":"%3"})").arg(name, role, h);
+        };
+        QTest::newRow("two devices") << "[" + entry("Tisch", "bedienung", hash) + "," + entry("Bank", "anzeige", other) + "]"
+                                     << QStringList{"Tisch", "Bank"};
+        QTest::newRow("unknown role") << "[" + entry("Tisch", "admin", hash) + "]" << QStringList();
+        QTest::newRow("no name") << "[" + entry(" ", "bedienung", hash) + "]" << QStringList();
+        QTest::newRow("the key instead of its hash") << "[" + entry("Tisch", "bedienung", QString::fromLatin1(kKey)) + "]"
+                                                     << QStringList();
+        QTest::newRow("upper-case hash") << "[" + entry("Tisch", "bedienung", hash.toUpper()) + "]" << QStringList();
+        QTest::newRow("one key twice") << "[" + entry("Tisch", "bedienung", hash) + "," + entry("Kopie", "bedienung", hash) + "]"
+                                       << QStringList{"Tisch"};
+        QTest::newRow("not JSON") << "Tisch" << QStringList();
+        QTest::newRow("empty") << "" << QStringList();
+    }
+    void storedDevicesAreChecked()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, names);
+        QStringList read;
+        const QList<RemoteDevices::Device> devices = RemoteDevices::fromJson(stored);
+        for (const RemoteDevices::Device &d : devices)
+            read << d.name;
+        QCOMPARE(read, names);
+        // Written back as read.
+        QCOMPARE(RemoteDevices::fromJson(RemoteDevices::toJson(devices)), devices);
+    }
+
     void keyCheck()
     {
         RemoteKeyCheck check({500, 4000, 60000});
