@@ -18,7 +18,10 @@ void TFormCtrl::createRemote()
     // The Shift+F4 item comes with the command table, in the command menu beside the feed's F4.
     // The devices reach the server before the settings are read: until then none may pair.
     m_feedServer->setRemoteDevices({});
-    connect(m_feedServer, &FeedServer::remotePresenceChanged, this, [this] { showPairWindow(); });
+    connect(m_feedServer, &FeedServer::remotePresenceChanged, this, [this] {
+        showFeedStatus();
+        showPairWindow();
+    });
 }
 
 void TFormCtrl::handDevicesToServer()
