@@ -608,6 +608,28 @@ private slots:
         QVERIFY2(took.elapsed() < 240, "a clean address waits no step");
     }
 
+    // Wrong keys on the API count as on the page, one guard for both: after two wrong calls
+    // the page with the right key from that address waits, and so does the next call.
+    void apiWrongKeysAreSlowedDownWithThePages()
+    {
+        RemoteChannel::Limits limits;
+        limits.wrongKey.stepMs = 60;
+        Remote r(limits, true);
+        const ApiCall wrong{"POST", "/api/command", kOtherKey, R"({"cmd":"set"})", {}, {}};
+        QCOMPARE(call(r.server.port(), wrong).status, 401);
+        QElapsedTimer took;
+        took.start();
+        QCOMPARE(call(r.server.port(), wrong).status, 401);
+        QVERIFY2(took.elapsed() >= 60, "the second wrong key waits a step");
+        took.restart();
+        QCOMPARE(r.paired()->of(QStringLiteral("welcome")).size(), 1);
+        QVERIFY2(took.elapsed() >= 120, "the page's right key after two wrong calls waits the third step");
+        took.restart();
+        QCOMPARE(call(r.server.port(), {"GET", "/api/commands", kKey, {}, {}, {}}).status, 200);
+        QVERIFY2(took.elapsed() >= 120, "and so does the API's");
+        QVERIFY(r.runner.ran.isEmpty());
+    }
+
     // A device gives a burst of commands and then a few a second; the rest are answered with a
     // reason and do not run. Reconnecting starts no new allowance; waiting does. This computer's
     // own pages have no such limit. The phone is 127.0.0.2, another device on loopback.

@@ -560,6 +560,11 @@ void RemoteChannel::closeAll()
     const QList<QWebSocket *> sockets = m_clients.keys();
     for (QWebSocket *socket : sockets)
         end(socket, QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("remote off"));
+    // An API call waiting for its answer gets none now: its connection ends rather than hangs.
+    for (const Pending &pending : std::as_const(m_pending)) {
+        if (pending.http)
+            pending.http->disconnectFromHost();
+    }
     m_pending.clear();
 }
 
