@@ -141,12 +141,16 @@ QByteArray json(const MatchRecord &record, const Extras &extras)
     for (const MatchRecord::Set &set : record.sets) {
         QJsonArray rallies;
         for (const MatchRecord::Rally &r : set.rallies) {
-            rallies.append(QJsonObject{{QStringLiteral("time"), clockTime(r.time)},
-                                       {QStringLiteral("left"), r.left},
-                                       {QStringLiteral("right"), r.right},
-                                       {QStringLiteral("points"), pair(r.points)},
-                                       {QStringLiteral("scored"), teamName(record, r.scorer)},
-                                       {QStringLiteral("served"), teamName(record, r.server)}});
+            QJsonObject rally{{QStringLiteral("time"), clockTime(r.time)},
+                              {QStringLiteral("left"), r.left},
+                              {QStringLiteral("right"), r.right},
+                              {QStringLiteral("points"), pair(r.points)},
+                              {QStringLiteral("scored"), teamName(record, r.scorer)},
+                              {QStringLiteral("served"), teamName(record, r.server)}};
+            // The device that entered it; none: this PC.
+            if (!r.by.isEmpty())
+                rally.insert(QStringLiteral("by"), r.by);
+            rallies.append(rally);
         }
         sets.append(QJsonObject{{QStringLiteral("set"), set.number},
                                 {QStringLiteral("points"), pair(set.points)},
@@ -166,6 +170,8 @@ QByteArray json(const MatchRecord &record, const Extras &extras)
                       {QStringLiteral("points"), pair(e.points)}};
         if (e.kind == MatchRecord::Event::Timeout)
             o.insert(QStringLiteral("team"), teamName(record, e.team));
+        if (!e.by.isEmpty())
+            o.insert(QStringLiteral("by"), e.by);
         events.append(o);
     }
     const QJsonObject scoresheet{{QStringLiteral("competition"), extras.competition},
