@@ -638,7 +638,7 @@ private slots:
         QVERIFY(rows.at(1).endsWith(QLatin1String(";Anschreibetisch")));
         QVERIFY(rows.at(3).endsWith(QLatin1String(";Pult")));
         const QJsonObject json = QJsonDocument::fromJson(MatchReport::json(r, {})).object();
-        const QJsonArray rallies = json.value(QLatin1String("sets")).toArray().at(0).toObject().value(QLatin1String("rallies")).toArray();
+        const QJsonArray rallies = json.value(QLatin1String("setDetails")).toArray().at(0).toObject().value(QLatin1String("rallies")).toArray();
         QCOMPARE(rallies.at(0).toObject().value(QLatin1String("by")).toString(), QStringLiteral("Anschreibetisch"));
         QVERIFY(!rallies.at(2).toObject().contains(QLatin1String("by")));
         QCOMPARE(json.value(QLatin1String("events")).toArray().at(0).toObject().value(QLatin1String("by")).toString(),
