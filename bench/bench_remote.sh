@@ -4,7 +4,9 @@
 #
 #   bench/bench_remote.sh latency <Brantelo> <remote_driver> [taps]
 #       from a tap on the page to the board's repaint of the new score (the program's paint
-#       trace, BRANTELO_PAINT_TRACE, on the same monotonic clock): median and p95 (200 taps).
+#       trace, BRANTELO_PAINT_TRACE, on the same monotonic clock): median and p95 (200 taps);
+#       then as many calls of `POST /api/command` with the same device's key, from the call
+#       to the repaint, in the same run.
 #   bench/bench_remote.sh load <Brantelo> <remote_driver> [seconds] [pages] [rate]
 #       20 paired pages sending 100 commands a second between them for 60 s, the running text
 #       on: commands sent, acked and journaled, the running text's paint gaps without and with

@@ -117,6 +117,25 @@ private slots:
         QCOMPARE(d.session.state().Score1, 1);
     }
 
+    // A device paired to watch has every command refused here too, whatever reached the
+    // controller: nothing changes, nothing is journaled, nothing is told.
+    void watchingDeviceIsRefused()
+    {
+        TestServices t;
+        MatchDesk d(t.services());
+        QSignalSpy told(&d.controller, &MatchController::deviceCommandRan);
+        const qsizetype entries = d.session.logEntries().size();
+        for (const QString &id : {QStringLiteral("point"), QStringLiteral("reset"), QStringLiteral("undo")}) {
+            const Commands::Outcome o = d.controller.run(id, id == QLatin1String("point") ? kLeftPoint : Args{},
+                                                         Origin::watching(QStringLiteral("Bank Gast")));
+            QVERIFY(!o.ok);
+            QCOMPARE(o.reason, QStringLiteral("Nur Anzeige – dieses Gerät darf nichts ändern"));
+        }
+        QCOMPARE(d.session.state().Score1, 0);
+        QCOMPARE(d.session.logEntries().size(), entries);
+        QVERIFY(told.isEmpty());
+    }
+
     void devicesGiveOnlyTheirCommands_data()
     {
         QTest::addColumn<QString>("id");

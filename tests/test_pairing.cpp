@@ -2,6 +2,7 @@
 #include "app/RemoteKey.h"
 #include "dialogs/TFormPair.h"
 #include "feed/FeedServer.h"
+#include "feed/RemoteDevices.h"
 #include "platform/QrCode.h"
 #include "support/ConsoleWindows.h"
 
@@ -10,6 +11,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTreeWidget>
 #include <QWebSocket>
 #include <QtTest>
 
@@ -145,22 +148,26 @@ private slots:
 
     // ---- the pairing window ----
 
-    // What the window shows in each state; a code only where a phone can use it.
+    // What the window shows in each state; a code only right after a device was paired, and
+    // only where a phone can use it.
     void windowStates_data()
     {
         QTest::addColumn<bool>("on");
         QTest::addColumn<QString>("problem");
         QTest::addColumn<QStringList>("hosts");
+        QTest::addColumn<QString>("newDevice");
         QTest::addColumn<QString>("says");
         QTest::addColumn<bool>("code");
         QTest::addColumn<bool>("list");
         const QStringList one{QStringLiteral("192.168.1.20")};
         const QStringList two{QStringLiteral("192.168.1.20"), QStringLiteral("10.0.0.5")};
-        QTest::newRow("off") << false << QString() << one << "Die Fernbedienung ist aus" << false << false;
-        QTest::newRow("on, one address") << true << QString() << one << "QR-Code" << true << false;
-        QTest::newRow("on, two addresses") << true << QString() << two << "QR-Code" << true << true;
-        QTest::newRow("no LAN address") << true << QString() << QStringList() << "keine Adresse im Netzwerk" << false << false;
-        QTest::newRow("server refused its port") << true << QStringLiteral("Port 80 nicht verfügbar (x)") << one
+        const QString bench = QStringLiteral("Bank Gast");
+        QTest::newRow("off") << false << QString() << one << QString() << "Die Fernbedienung ist aus" << false << false;
+        QTest::newRow("on, no device being paired") << true << QString() << one << QString() << "eigenen Schlüssel" << false << false;
+        QTest::newRow("on, one address") << true << QString() << one << bench << "eigenen Schlüssel" << true << false;
+        QTest::newRow("on, two addresses") << true << QString() << two << bench << "eigenen Schlüssel" << true << true;
+        QTest::newRow("no LAN address") << true << QString() << QStringList() << bench << "keine Adresse im Netzwerk" << false << false;
+        QTest::newRow("server refused its port") << true << QStringLiteral("Port 80 nicht verfügbar (x)") << one << bench
                                                  << "Port 80 nicht verfügbar" << false << false;
     }
     void windowStates()
@@ -168,18 +175,20 @@ private slots:
         QFETCH(bool, on);
         QFETCH(QString, problem);
         QFETCH(QStringList, hosts);
+        QFETCH(QString, newDevice);
         QFETCH(QString, says);
         QFETCH(bool, code);
         QFETCH(bool, list);
         TFormPair window;
-        window.showState(on, problem, hosts, pageFor);
+        window.showState(on, problem, hosts, {}, newDevice, pageFor);
         QVERIFY2(window.LabelState->text().contains(says), qPrintable(window.LabelState->text()));
         QCOMPARE(window.ImageQr->isVisibleTo(&window), code);
         QCOMPARE(!window.ImageQr->pixmap().isNull(), code);
         QCOMPARE(window.LabelAddress->isVisibleTo(&window), code);
         QCOMPARE(window.ListAddresses->isVisibleTo(&window), list);
         QCOMPARE(window.bSwitchOn->isVisibleTo(&window), !on);
-        QCOMPARE(window.bNewKey->isEnabled(), on);
+        QCOMPARE(window.bNewDevice->isEnabled(), on);
+        QCOMPARE(window.LabelNew->text().contains(newDevice) && code, code);
         if (code) {
             // The first address, typed out and as the code of the same text.
             const QString first = pageFor(hosts.first()).toString();
@@ -194,12 +203,12 @@ private slots:
     }
 
     // Each address listed with its own page address; choosing one shows its code, and showing
-    // the window again (a new key) keeps that choice.
+    // the window again keeps that choice.
     void choosingAnotherAddress()
     {
         TFormPair window;
         const QStringList hosts{QStringLiteral("192.168.1.20"), QStringLiteral("10.0.0.5"), QStringLiteral("fd00::7")};
-        window.showState(true, QString(), hosts, pageFor);
+        window.showState(true, QString(), hosts, {}, QStringLiteral("Gerät 1"), pageFor);
         QCOMPARE(window.ListAddresses->count(), 3);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(window.ListAddresses->item(i)->text(), pageFor(hosts.at(i)).toString());
@@ -207,14 +216,39 @@ private slots:
         window.ListAddresses->setCurrentRow(2);
         QCOMPARE(window.LabelAddress->text(), QStringLiteral("http://[fd00::7]:8765/remote#k=") + kKey);
         QVERIFY(shownCode(window) != first);
-        const auto newKey = [](const QString &host) {
-            QUrl url = pageFor(host);
-            url.setFragment(QStringLiteral("k=ffeeddccbbaa99887766554433221100"));
-            return url;
-        };
-        window.showState(true, QString(), hosts, newKey);
+        window.showState(true, QString(), hosts, {}, QStringLiteral("Gerät 1"), pageFor);
         QCOMPARE(window.ListAddresses->currentRow(), 2);
-        QCOMPARE(window.shownAddress(), newKey(hosts.at(2)).toString());
+        QCOMPARE(window.shownAddress(), pageFor(hosts.at(2)).toString());
+    }
+
+    // The list: name, role, connected or last seen; "Entfernen" names the chosen device and
+    // keeps still without a choice.
+    void deviceList()
+    {
+        TFormPair window;
+        const QDateTime earlier(QDate(2026, 5, 9), QTime(18, 42));
+        const QList<TFormPair::Row> rows{{QStringLiteral("Anschreibetisch"), QStringLiteral("Bedienung"), "aa", true, earlier},
+                                         {QStringLiteral("Bank Gast"), QStringLiteral("Anzeige"), "bb", false, earlier},
+                                         {QStringLiteral("Gerät 3"), QStringLiteral("Bedienung"), "cc", false, {}}};
+        window.showState(true, QString(), {QStringLiteral("192.168.1.20")}, rows, QString(), pageFor);
+        QCOMPARE(window.ListDevices->topLevelItemCount(), 3);
+        const QStringList expected[] = {{QStringLiteral("Anschreibetisch"), QStringLiteral("Bedienung"), QStringLiteral("verbunden")},
+                                        {QStringLiteral("Bank Gast"), QStringLiteral("Anzeige"), QStringLiteral("zuletzt 18:42")},
+                                        {QStringLiteral("Gerät 3"), QStringLiteral("Bedienung"), QStringLiteral("nie gesehen")}};
+        for (int i = 0; i < 3; ++i) {
+            const QTreeWidgetItem *item = window.ListDevices->topLevelItem(i);
+            QCOMPARE((QStringList{item->text(0), item->text(1), item->text(2)}), expected[i]);
+        }
+        QSignalSpy removing(&window, &TFormPair::removeRequested);
+        QVERIFY(!window.bRemove->isEnabled());
+        window.ListDevices->setCurrentItem(window.ListDevices->topLevelItem(1));
+        window.bRemove->click();
+        QCOMPARE(removing.size(), 1);
+        QCOMPARE(removing.at(0).at(0).toByteArray(), QByteArray("bb"));
+        QCOMPARE(removing.at(0).at(1).toString(), QStringLiteral("Bank Gast"));
+        // A refresh (a device connects) keeps the choice.
+        window.showState(true, QString(), {QStringLiteral("192.168.1.20")}, rows, QString(), pageFor);
+        QCOMPARE(window.ListDevices->currentItem()->text(0), QStringLiteral("Bank Gast"));
     }
 
     // ---- the console's command ----
@@ -238,9 +272,8 @@ private slots:
         QCOMPARE(window->shownAddress(), QString());
     }
 
-    // "Fernbedienung einschalten": a new key, the server on every interface, the settings
-    // written, the page's address shown with the key; the caption counts remotes and never
-    // shows the key.
+    // "Fernbedienung einschalten": the server on every interface and the settings written; no
+    // device is paired by it and no key shows until one is.
     void switchingOnFromThePairingWindow()
     {
         ConsoleWindows w(remoteStored(0, QString()));
@@ -248,73 +281,121 @@ private slots:
         c.mPair->trigger();
         c.pairWindow()->bSwitchOn->click();
         QCOMPARE(c.Settings.RemoteOn, 1);
-        QVERIFY(isRemoteKey(c.Settings.RemoteKey));
         QVERIFY(c.feedServer()->isRunning());
         QVERIFY(c.feedServer()->remoteOn());
-        QCOMPARE(c.feedServer()->remoteUrl(QStringLiteral("h")).fragment(), QStringLiteral("k=") + c.Settings.RemoteKey);
+        QVERIFY(c.feedServer()->remoteDevices().isEmpty());
         QVERIFY(!c.pairWindow()->bSwitchOn->isVisible());
-        const QStringList hosts = FeedServer::lanAddresses();
-        if (!hosts.isEmpty())
-            QCOMPARE(c.pairWindow()->shownAddress(), c.feedServer()->remoteUrl(hosts.first()).toString());
+        QVERIFY(c.pairWindow()->bNewDevice->isEnabled());
+        QCOMPARE(c.pairWindow()->shownAddress(), QString());
         QTRY_COMPARE(w.t.settings.values.value(QStringLiteral("RemoteOn")).toInt(), 1);
-        QCOMPARE(w.t.settings.values.value(QStringLiteral("RemoteKey")).toString(), c.Settings.RemoteKey);
-        QVERIFY2(c.windowTitle().endsWith(QStringLiteral("Fernbedienung: %1 verbunden").arg(c.feedServer()->remoteCount())),
-                 qPrintable(c.windowTitle()));
-        QVERIFY(!c.windowTitle().contains(c.Settings.RemoteKey));
+        QCOMPARE(w.t.settings.values.value(QStringLiteral("RemoteKey")).toString(), QString());
         QVERIFY(!c.windowTitle().contains(QLatin1String("Feed:")));
     }
 
-    // "Neu koppeln" after its question: a new key at once in the server, the window and the
-    // settings; answered no, nothing changes.
-    void newKeyLocksOutTheOldOne_data()
+    // Two devices paired through the window, each with its own key shown once; one removed:
+    // its page is refused at once, the other keeps scoring. The settings keep hashes only.
+    void pairingAndRemovingDevices()
     {
-        QTest::addColumn<bool>("confirmed");
-        QTest::newRow("confirmed") << true;
-        QTest::newRow("cancelled") << false;
-    }
-    void newKeyLocksOutTheOldOne()
-    {
-        QFETCH(bool, confirmed);
-        ConsoleWindows w(remoteStored(1));
-        TFormCtrl &c = w.c();
-        QVERIFY(c.feedServer()->isRunning());
-        c.mPair->trigger();
-        const QString before = c.pairWindow()->shownAddress();
-        w.t.prompts.confirmAnswers = {confirmed};
-        c.pairWindow()->bNewKey->click();
-        QCOMPARE(c.Settings.RemoteKey != kKey, confirmed);
-        QVERIFY(isRemoteKey(c.Settings.RemoteKey));
-        QCOMPARE(c.feedServer()->remoteUrl(QStringLiteral("h")).fragment(), QStringLiteral("k=") + c.Settings.RemoteKey);
-        if (!before.isEmpty())
-            QCOMPARE(c.pairWindow()->shownAddress().endsWith(kKey), !confirmed);
-        if (confirmed)
-            QTRY_COMPARE(w.t.settings.values.value(QStringLiteral("RemoteKey")).toString(), c.Settings.RemoteKey);
-        QCOMPARE(w.t.settings.values.value(QStringLiteral("RemoteKey")).toString() == kKey, !confirmed);
-    }
-
-    // The caption counts the paired remotes as they come and go; the key is never in it.
-    void captionCountsRemotes()
-    {
-        ConsoleWindows w(remoteStored(1));
+        ConsoleWindows w(remoteStored(1, QString()));
         TFormCtrl &c = w.c();
         const quint16 port = c.feedServer()->port();
         QVERIFY(port != 0);
-        const auto paired = [port](QWebSocket &ws) {
-            ws.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/remote/ws").arg(port)));
-            QObject::connect(&ws, &QWebSocket::connected, &ws, [&ws] {
-                ws.sendTextMessage(QStringLiteral("{\"type\":\"hello\",\"key\":\"%1\"}").arg(kKey));
+        c.mPair->trigger();
+        TFormPair *window = c.pairWindow();
+        QStringList keys;
+        const auto pair = [&](const QString &name, const QString &role) {
+            window->setDeviceQuestion([=](QString *n, QString *r) {
+                *n = name;
+                *r = role;
+                return true;
             });
+            window->bNewDevice->click();
         };
+        // The key is nowhere but in the window's address (and code) until it closes.
+        const auto shownKey = [&] { return QUrl(window->shownAddress()).fragment().mid(2); };
+        pair(QStringLiteral("Anschreibetisch"), QStringLiteral("bedienung"));
+        const QString first = shownKey();
+        pair(QStringLiteral("Bank Gast"), QStringLiteral("anzeige"));
+        const QString second = shownKey();
+        if (FeedServer::lanAddresses().isEmpty())
+            QSKIP("no LAN address: the window shows no code to take the keys from");
+        QVERIFY(isRemoteKey(first) && isRemoteKey(second) && first != second);
+        // Asked and cancelled: nothing paired.
+        window->setDeviceQuestion([](QString *, QString *) { return false; });
+        window->bNewDevice->click();
+        const QList<RemoteDevices::Device> devices{
+            {QStringLiteral("Anschreibetisch"), RemoteDevices::Role::Control, RemoteDevices::hashKey(first.toLatin1())},
+            {QStringLiteral("Bank Gast"), RemoteDevices::Role::Watch, RemoteDevices::hashKey(second.toLatin1())}};
+        QCOMPARE(RemoteDevices::fromJson(c.Settings.RemoteDevices), devices);
+        QCOMPARE(c.feedServer()->remoteDevices(), devices);
+        QCOMPARE(window->ListDevices->topLevelItemCount(), 2);
+        QTRY_COMPARE(w.t.settings.values.value(QStringLiteral("RemoteDevices")).toString(), RemoteDevices::toJson(devices));
+        for (const QVariant &value : std::as_const(w.t.settings.values))
+            QVERIFY(!value.toString().contains(first) && !value.toString().contains(second));
+
         const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(port);
-        QWebSocket first(origin);
-        QWebSocket second(origin);
-        paired(first);
-        QTRY_VERIFY2(c.windowTitle().endsWith(QStringLiteral("Fernbedienung: 1 verbunden")), qPrintable(c.windowTitle()));
-        paired(second);
-        QTRY_VERIFY2(c.windowTitle().endsWith(QStringLiteral("Fernbedienung: 2 verbunden")), qPrintable(c.windowTitle()));
-        QVERIFY(!c.windowTitle().contains(kKey));
-        first.close();
-        QTRY_VERIFY2(c.windowTitle().endsWith(QStringLiteral("Fernbedienung: 1 verbunden")), qPrintable(c.windowTitle()));
+        QWebSocket scorer(origin);
+        QWebSocket bench(origin);
+        QStringList scorerGot;
+        QStringList benchGot;
+        bool benchClosed = false;
+        QObject::connect(&scorer, &QWebSocket::textMessageReceived, &scorer, [&](const QString &m) { scorerGot << m; });
+        QObject::connect(&bench, &QWebSocket::textMessageReceived, &bench, [&](const QString &m) { benchGot << m; });
+        QObject::connect(&bench, &QWebSocket::disconnected, &bench, [&] { benchClosed = true; });
+        for (auto [socket, key] : {std::pair{&scorer, first}, std::pair{&bench, second}}) {
+            QObject::connect(socket, &QWebSocket::connected, socket, [socket, key] {
+                socket->sendTextMessage(QStringLiteral("{\"type\":\"hello\",\"key\":\"%1\"}").arg(key));
+            });
+            socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/remote/ws").arg(port)));
+        }
+        QTRY_VERIFY(!scorerGot.isEmpty() && !benchGot.isEmpty());
+        QVERIFY(scorerGot.first().contains(QLatin1String("\"role\":\"bedienung\"")));
+        QVERIFY(benchGot.first().contains(QLatin1String("\"role\":\"anzeige\"")));
+        QTRY_COMPARE(c.remoteCaption(), QStringLiteral("Fernbedienung: Anschreibetisch, Bank Gast"));
+        QTRY_COMPARE(window->ListDevices->topLevelItem(1)->text(2), QStringLiteral("verbunden"));
+
+        // The key went with the window.
+        window->close();
+        QCOMPARE(window->shownAddress(), QString());
+
+        // Removing asks first; answered no, the device stays.
+        c.mPair->trigger();
+        window->ListDevices->setCurrentItem(window->ListDevices->topLevelItem(1));
+        w.t.prompts.confirmAnswers = {false};
+        window->bRemove->click();
+        QCOMPARE(c.feedServer()->remoteDevices().size(), 2);
+        w.t.prompts.confirmAnswers = {true};
+        window->bRemove->click();
+        QCOMPARE(c.feedServer()->remoteDevices(), devices.mid(0, 1));
+        QTRY_VERIFY(benchClosed);
+        QVERIFY2(benchGot.last().contains(QLatin1String("Nicht gekoppelt")), qPrintable(benchGot.last()));
+        QTRY_COMPARE(c.remoteCaption(), QStringLiteral("Fernbedienung: Anschreibetisch"));
+        QCOMPARE(window->ListDevices->topLevelItemCount(), 1);
+        // The other keeps scoring, named in the journal.
+        scorer.sendTextMessage(QStringLiteral("{\"type\":\"cmd\",\"id\":\"a1\",\"cmd\":\"point\",\"side\":\"left\",\"delta\":1}"));
+        QTRY_COMPARE(c.Session->snapshot().state.Score1, 1);
+        QVERIFY(c.Session->logEntries().last().contains("\"by\":\"Anschreibetisch\""));
+    }
+
+    // A settings file of an earlier version: its key becomes "Gerät 1", every command, and the
+    // tablet that holds it pairs without scanning anew.
+    void earlierKeyBecomesTheFirstDevice()
+    {
+        ConsoleWindows w(remoteStored(1));
+        TFormCtrl &c = w.c();
+        const QList<RemoteDevices::Device> first{
+            {QStringLiteral("Gerät 1"), RemoteDevices::Role::Control, RemoteDevices::hashKey(kKey.toLatin1())}};
+        QCOMPARE(c.feedServer()->remoteDevices(), first);
+        QTRY_COMPARE(w.t.settings.values.value(QStringLiteral("RemoteKey")).toString(), QString());
+        QCOMPARE(w.t.settings.values.value(QStringLiteral("RemoteDevices")).toString(), RemoteDevices::toJson(first));
+        QWebSocket tablet(QStringLiteral("http://127.0.0.1:%1").arg(c.feedServer()->port()));
+        QStringList got;
+        QObject::connect(&tablet, &QWebSocket::textMessageReceived, &tablet, [&](const QString &m) { got << m; });
+        QObject::connect(&tablet, &QWebSocket::connected, &tablet,
+                         [&] { tablet.sendTextMessage(QStringLiteral("{\"type\":\"hello\",\"key\":\"%1\"}").arg(kKey)); });
+        tablet.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/remote/ws").arg(c.feedServer()->port())));
+        QTRY_VERIFY(!got.isEmpty());
+        QVERIFY2(got.first().contains(QStringLiteral("\"name\":\"Gerät 1\"")), qPrintable(got.first()));
     }
 
     // The feed's F4 and the remote share the server: switching the feed off leaves it running

@@ -55,7 +55,7 @@ private slots:
                                 QStringLiteral("Title"), QStringLiteral("FN1"), QStringLiteral("FN2"),
                                 QStringLiteral("FN3"), QStringLiteral("FN4"), QStringLiteral("FN5"),
                                 QStringLiteral("FN6"), QStringLiteral("Rules"), QStringLiteral("RulesCustom"),
-                                QStringLiteral("RemoteKey"), QStringLiteral("ReportCompetition"),
+                                QStringLiteral("RemoteKey"), QStringLiteral("RemoteDevices"), QStringLiteral("ReportCompetition"),
                                 QStringLiteral("ReportMatchNumber"), QStringLiteral("ReportVenue"),
                                 QStringLiteral("ReportScheduled"), QStringLiteral("ReportReferee1"),
                                 QStringLiteral("ReportReferee2"), QStringLiteral("ReportScorer"),
@@ -77,9 +77,10 @@ private slots:
         QCOMPARE(values.size(), texts.size() + numbers.size());
         QCOMPARE(values.value(QStringLiteral("Comanda1")).toString(), QStringLiteral("HEIM"));
         QCOMPARE(values.value(QStringLiteral("W")).toInt(), 816);
-        // Off by default, and no key before the remote is first switched on.
+        // Off by default, no key ever, and no device before one is paired.
         QCOMPARE(values.value(QStringLiteral("RemoteOn")).toInt(), 0);
         QCOMPARE(values.value(QStringLiteral("RemoteKey")).toString(), QString());
+        QCOMPARE(values.value(QStringLiteral("RemoteDevices")).toString(), QStringLiteral("[]"));
         // The settings file is its owner's alone.
         QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
     }

@@ -5,6 +5,7 @@
 #include "dialogs/TCfgDialog.h"
 #include "feed/FeedHub.h"
 #include "feed/FeedServer.h"
+#include "feed/RemoteDevices.h"
 #include "feed/RemoteIds.h"
 #include "feed/RemoteKeyCheck.h"
 #include "match/MatchRules.h"
@@ -127,6 +128,52 @@ Reply get(quint16 port, const QString &path)
     return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
 }
 
+// One call of the control API over a plain socket, as a script or Companion makes it; `from`
+// another loopback address counts as another machine.
+struct ApiCall
+{
+    QByteArray method = "POST";
+    QByteArray path = "/api/command";
+    QByteArray key; // empty: no Authorization
+    QByteArray body;
+    QByteArray extraHeaders;
+    QByteArray host; // empty: this server's own address
+};
+Reply call(quint16 port, const ApiCall &c, const QHostAddress &from = QHostAddress::LocalHost)
+{
+    QTcpSocket socket;
+    if (!socket.bind(from))
+        return {};
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(10000))
+        return {};
+    QByteArray request = c.method + ' ' + c.path + " HTTP/1.1\r\nHost: "
+                       + (c.host.isEmpty() ? "127.0.0.1:" + QByteArray::number(port) : c.host) + "\r\n";
+    if (!c.key.isEmpty())
+        request += "Authorization: Bearer " + c.key + "\r\n";
+    request += c.extraHeaders;
+    if (c.method == "POST")
+        request += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(c.body.size()) + "\r\n";
+    socket.write(request + "\r\n" + c.body);
+    QByteArray in;
+    // The answer ends with the connection, or with its body's length on a kept connection; the
+    // events run meanwhile, as the console's command runs on this thread.
+    const auto complete = [&] {
+        in += socket.readAll();
+        const qsizetype end = in.indexOf("\r\n\r\n");
+        if (end < 0)
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        const qsizetype at = in.toLower().indexOf("content-length: ");
+        if (at < 0 || at > end)
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        return in.size() >= end + 4 + in.mid(at + 16, in.indexOf("\r\n", at) - at - 16).trimmed().toLongLong();
+    };
+    if (!QTest::qWaitFor(complete, 10000))
+        return {};
+    const qsizetype end = in.indexOf("\r\n\r\n");
+    return {in.mid(9, 3).toInt(), end >= 0 ? in.mid(end + 4) : QByteArray()};
+}
+
 // The server with the remote on, a recording runner and a clock the test moves.
 struct Remote
 {
@@ -240,7 +287,9 @@ private slots:
         c->ws.sendTextMessage(first);
         if (pairs) {
             QTRY_COMPARE(c->messages.size(), 2);
-            QCOMPARE(c->messages.at(0), QJsonObject({{QStringLiteral("type"), QStringLiteral("welcome")}}));
+            QCOMPARE(c->messages.at(0), QJsonObject({{QStringLiteral("type"), QStringLiteral("welcome")},
+                                                     {QStringLiteral("name"), QStringLiteral("Fernbedienung")},
+                                                     {QStringLiteral("role"), QStringLiteral("bedienung")}}));
             // Then the state document, the same bytes "/ws" sends.
             QCOMPARE(c->raw.at(1).toUtf8(), r.hub.json());
             QTRY_COMPARE(r.server.remoteCount(), 1);
@@ -515,7 +564,7 @@ private slots:
         // The page itself carries no key either: it reads it from its address's fragment.
         QVERIFY(!get(r.server.port(), QStringLiteral("/remote")).body.contains(kKey));
         QVERIFY(!get(r.server.port(), QStringLiteral("/remote.js")).body.contains(kKey));
-        const QUrl url = r.server.remoteUrl(QStringLiteral("192.168.1.20"));
+        const QUrl url = r.server.remoteUrl(QStringLiteral("192.168.1.20"), kKey);
         QCOMPARE(url.toString(), QStringLiteral("http://192.168.1.20:%1/remote#k=%2").arg(r.server.port()).arg(QString::fromLatin1(kKey)));
     }
 
@@ -557,6 +606,28 @@ private slots:
         took.restart();
         QCOMPARE(clean.paired()->of(QStringLiteral("welcome")).size(), 1);
         QVERIFY2(took.elapsed() < 240, "a clean address waits no step");
+    }
+
+    // Wrong keys on the API count as on the page, one guard for both: after two wrong calls
+    // the page with the right key from that address waits, and so does the next call.
+    void apiWrongKeysAreSlowedDownWithThePages()
+    {
+        RemoteChannel::Limits limits;
+        limits.wrongKey.stepMs = 60;
+        Remote r(limits, true);
+        const ApiCall wrong{"POST", "/api/command", kOtherKey, R"({"cmd":"set"})", {}, {}};
+        QCOMPARE(call(r.server.port(), wrong).status, 401);
+        QElapsedTimer took;
+        took.start();
+        QCOMPARE(call(r.server.port(), wrong).status, 401);
+        QVERIFY2(took.elapsed() >= 60, "the second wrong key waits a step");
+        took.restart();
+        QCOMPARE(r.paired()->of(QStringLiteral("welcome")).size(), 1);
+        QVERIFY2(took.elapsed() >= 120, "the page's right key after two wrong calls waits the third step");
+        took.restart();
+        QCOMPARE(call(r.server.port(), {"GET", "/api/commands", kKey, {}, {}, {}}).status, 200);
+        QVERIFY2(took.elapsed() >= 120, "and so does the API's");
+        QVERIFY(r.runner.ran.isEmpty());
     }
 
     // A device gives a burst of commands and then a few a second; the rest are answered with a
@@ -621,14 +692,206 @@ private slots:
         QCOMPARE(r.runner.ran.size(), 42);
     }
 
+    // A device paired to watch gets the state and nothing else: each command it sends is
+    // refused and counted, and it stays connected while the scorer goes on.
+    void watchingDeviceChangesNothing()
+    {
+        Remote r;
+        r.server.setRemoteDevices({{QStringLiteral("Anschreibetisch"), RemoteDevices::Role::Control, RemoteDevices::hashKey(kKey)},
+                                   {QStringLiteral("Bank Gast"), RemoteDevices::Role::Watch, RemoteDevices::hashKey(kOtherKey)}});
+        auto scorer = r.paired(kKey);
+        auto bench = r.paired(kOtherKey);
+        QCOMPARE(bench->of(QStringLiteral("welcome")).value(0).value(QLatin1String("role")).toString(), QStringLiteral("anzeige"));
+        QCOMPARE(bench->of(QStringLiteral("welcome")).value(0).value(QLatin1String("name")).toString(), QStringLiteral("Bank Gast"));
+        const int errors = r.server.remoteErrorCount();
+        for (const QString &command : {QStringLiteral("reset"), QStringLiteral("undo")}) {
+            const QJsonObject ack = r.run(*bench, cmd(command, command));
+            QCOMPARE(ack.value(QLatin1String("ok")), QJsonValue(false));
+            QCOMPARE(ack.value(QLatin1String("reason")).toString(), QString::fromUtf8(RemoteChannel::kWatchOnly));
+        }
+        QCOMPARE(r.run(*bench, cmd(QStringLiteral("w1"), QStringLiteral("point"), QStringLiteral("left"), 1)).value(QLatin1String("ok")),
+                 QJsonValue(false));
+        QVERIFY(r.runner.ran.isEmpty());
+        QTRY_COMPARE(r.server.remoteErrorCount(), errors + 3);
+        QCOMPARE(r.run(*scorer, cmd(QStringLiteral("s1"), QStringLiteral("point"), QStringLiteral("left"), 1)).value(QLatin1String("ok")),
+                 QJsonValue(true));
+        QTRY_VERIFY(!bench->states().isEmpty() && bench->states().last().value(QLatin1String("left")).toObject().value(QLatin1String("points")) == 1);
+        QVERIFY(!bench->closed);
+        QCOMPARE(r.runner.ran.size(), 1);
+    }
+
+    // The control API's answers, one call each.
+    void controlApi_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<int>("ran");
+        const QByteArray point = R"({"cmd":"point","side":"left","delta":1})";
+        const QByteArray none;
+        QTest::newRow("a point") << QByteArray("POST") << QByteArray("/api/command") << kKey << point << none << 200 << "\"ok\":true" << 1;
+        QTest::newRow("serve to a side") << QByteArray("POST") << QByteArray("/api/command") << kKey
+                                         << QByteArray(R"({"cmd":"serve","side":"right"})") << none << 200 << "\"ok\":true" << 1;
+        QTest::newRow("no key") << QByteArray("POST") << QByteArray("/api/command") << none << point << none << 401 << "Nicht gekoppelt" << 0;
+        QTest::newRow("wrong key") << QByteArray("POST") << QByteArray("/api/command") << QByteArray("ffffffffffffffffffffffffffffffff")
+                                   << point << none << 401 << "Nicht gekoppelt" << 0;
+        QTest::newRow("the stored hash as key") << QByteArray("POST") << QByteArray("/api/command") << RemoteDevices::hashKey(kKey)
+                                                << point << none << 401 << "" << 0;
+        QTest::newRow("key of a watching device") << QByteArray("POST") << QByteArray("/api/command") << kOtherKey << point << none
+                                                  << 403 << "Nur Anzeige" << 0;
+        QTest::newRow("not JSON") << QByteArray("POST") << QByteArray("/api/command") << kKey << QByteArray("point") << none << 400
+                                  << "Kein JSON-Objekt" << 0;
+        QTest::newRow("unknown command") << QByteArray("POST") << QByteArray("/api/command") << kKey
+                                         << QByteArray(R"({"cmd":"settings"})") << none << 400 << "Unbekannter Befehl" << 0;
+        QTest::newRow("point by two") << QByteArray("POST") << QByteArray("/api/command") << kKey
+                                      << QByteArray(R"({"cmd":"point","side":"left","delta":2})") << none << 400
+                                      << "Falsche Angaben" << 0;
+        QTest::newRow("id a number") << QByteArray("POST") << QByteArray("/api/command") << kKey
+                                     << QByteArray(R"({"cmd":"set","id":7})") << none << 400 << "Kennung" << 0;
+        QTest::newRow("page of another site") << QByteArray("POST") << QByteArray("/api/command") << kKey << point
+                                              << QByteArray("Origin: http://evil.example\r\n") << 403 << "" << 0;
+        QTest::newRow("another host named") << QByteArray("POST") << QByteArray("/api/command") << kKey << point
+                                            << QByteArray("Host: evil.example\r\n") << 421 << "" << 0;
+        QTest::newRow("GET of the command") << QByteArray("GET") << QByteArray("/api/command") << kKey << none << none << 405 << "" << 0;
+        QTest::newRow("the table") << QByteArray("GET") << QByteArray("/api/commands") << kKey << none << none << 200
+                                   << R"({"args":{"delta":1,"side":"left"},"caption":"Punkt links","id":"point","keys":["1","Num+1"]})" << 0;
+        QTest::newRow("the table without key") << QByteArray("GET") << QByteArray("/api/commands") << none << none << none << 401 << "" << 0;
+        QTest::newRow("the table, watching device") << QByteArray("GET") << QByteArray("/api/commands") << kOtherKey << none << none
+                                                    << 200 << "Punkt links" << 0;
+    }
+    void controlApi()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, headers);
+        QFETCH(int, status);
+        QFETCH(QString, says);
+        QFETCH(int, ran);
+        Remote r;
+        r.server.setRemoteDevices({{QStringLiteral("Stream Deck"), RemoteDevices::Role::Control, RemoteDevices::hashKey(kKey)},
+                                   {QStringLiteral("Bank Gast"), RemoteDevices::Role::Watch, RemoteDevices::hashKey(kOtherKey)}});
+        ApiCall c{method, path, key, body, headers, {}};
+        // A Host line names the host instead of this server.
+        if (headers.startsWith("Host: ")) {
+            c.host = headers.mid(6).trimmed();
+            c.extraHeaders.clear();
+        }
+        const Reply reply = call(r.server.port(), c);
+        QCOMPARE(reply.status, status);
+        QVERIFY2(QString::fromUtf8(reply.body).contains(says), reply.body.constData());
+        QCOMPARE(r.runner.ran.size(), ran);
+        if (status == 200 && path == "/api/command")
+            QCOMPARE(r.hub.view().match.state.Score1 + r.hub.view().match.state.ServeSide, 1 + (ran && body.contains("serve") ? 1 : 0));
+        // No answer lets another site's page read it.
+        QVERIFY(!reply.body.isEmpty() || status != 200);
+    }
+
+    // An id seen before from the device runs once; another device may use the same id.
+    void apiIdRunsOnce()
+    {
+        Remote r;
+        const QByteArray third = "0123456789abcdef0123456789abcdef";
+        r.server.setRemoteDevices({{QStringLiteral("Stream Deck"), RemoteDevices::Role::Control, RemoteDevices::hashKey(kKey)},
+                                   {QStringLiteral("Pedal"), RemoteDevices::Role::Control, RemoteDevices::hashKey(third)}});
+        const QByteArray body = R"({"cmd":"point","side":"right","delta":1,"id":"deck-7"})";
+        const Reply first = call(r.server.port(), {"POST", "/api/command", kKey, body, {}, {}});
+        QCOMPARE(first.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(first.body).object(),
+                 QJsonObject({{QStringLiteral("ok"), true}, {QStringLiteral("id"), QStringLiteral("deck-7")}}));
+        const Reply again = call(r.server.port(), {"POST", "/api/command", kKey, body, {}, {}});
+        QCOMPARE(again.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(again.body).object().value(QLatin1String("repeat")), QJsonValue(true));
+        QCOMPARE(r.runner.ran.size(), 1);
+        QCOMPARE(call(r.server.port(), {"POST", "/api/command", third, body, {}, {}}).status, 200);
+        QCOMPARE(r.runner.ran.size(), 2);
+        // Without an id every call runs.
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(call(r.server.port(), {"POST", "/api/command", kKey, R"({"cmd":"point","side":"right","delta":1})", {}, {}}).status, 200);
+        QCOMPARE(r.runner.ran.size(), 4);
+        QCOMPARE(r.hub.view().match.state.Score2, 4);
+    }
+
+    // The device's rate holds for the API as for its pages, whatever it uses; over it: 429.
+    void apiOverTheDevicesRate()
+    {
+        RemoteChannel::Limits limits;
+        limits.commandsPerSecond = 4;
+        limits.commandBurst = 3;
+        Remote r(limits);
+        const QHostAddress deck(QStringLiteral("127.0.0.2"));
+        const QByteArray point = R"({"cmd":"point","side":"left","delta":1})";
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(call(r.server.port(), {"POST", "/api/command", kKey, point, {}, {}}, deck).status, 200);
+        const Reply over = call(r.server.port(), {"POST", "/api/command", kKey, point, {}, {}}, deck);
+        QCOMPARE(over.status, 429);
+        QVERIFY(QString::fromUtf8(over.body).contains(QStringLiteral("Zu viele Befehle")));
+        QCOMPARE(r.runner.ran.size(), 3);
+        r.clock->fetch_add(250);
+        QCOMPARE(call(r.server.port(), {"POST", "/api/command", kKey, point, {}, {}}, deck).status, 200);
+    }
+
+    // Off: the API is an unknown path like the remote's page.
+    void apiOnlyWhileTheRemoteIsOn()
+    {
+        Remote r;
+        r.server.setRemote(false, kKey);
+        QCOMPARE(call(r.server.port(), {"GET", "/api/commands", kKey, {}, {}, {}}).status, 404);
+        QCOMPARE(call(r.server.port(), {"POST", "/api/command", kKey, R"({"cmd":"set"})", {}, {}}).status, 405);
+        QVERIFY(r.runner.ran.isEmpty());
+    }
+
+    // The stored list as a hand may have edited it: only whole entries pair a device.
+    void storedDevicesAreChecked_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("names");
+        const QString hash = QString::fromLatin1(RemoteDevices::hashKey(kKey));
+        const QString other = QString::fromLatin1(RemoteDevices::hashKey(kOtherKey));
+        const auto entry = [](const QString &name, const QString &role, const QString &h) {
+            return QStringLiteral(R"({"name":"%1","role":"%2","keyHash":"%3"})").arg(name, role, h);
+        };
+        QTest::newRow("two devices") << "[" + entry("Tisch", "bedienung", hash) + "," + entry("Bank", "anzeige", other) + "]"
+                                     << QStringList{"Tisch", "Bank"};
+        QTest::newRow("unknown role") << "[" + entry("Tisch", "admin", hash) + "]" << QStringList();
+        QTest::newRow("no name") << "[" + entry(" ", "bedienung", hash) + "]" << QStringList();
+        QTest::newRow("the key instead of its hash") << "[" + entry("Tisch", "bedienung", QString::fromLatin1(kKey)) + "]"
+                                                     << QStringList();
+        QTest::newRow("upper-case hash") << "[" + entry("Tisch", "bedienung", hash.toUpper()) + "]" << QStringList();
+        QTest::newRow("one key twice") << "[" + entry("Tisch", "bedienung", hash) + "," + entry("Kopie", "bedienung", hash) + "]"
+                                       << QStringList{"Tisch"};
+        QTest::newRow("not JSON") << "Tisch" << QStringList();
+        QTest::newRow("empty") << "" << QStringList();
+    }
+    void storedDevicesAreChecked()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, names);
+        QStringList read;
+        const QList<RemoteDevices::Device> devices = RemoteDevices::fromJson(stored);
+        for (const RemoteDevices::Device &d : devices)
+            read << d.name;
+        QCOMPARE(read, names);
+        // Written back as read.
+        QCOMPARE(RemoteDevices::fromJson(RemoteDevices::toJson(devices)), devices);
+    }
+
     void keyCheck()
     {
         RemoteKeyCheck check({500, 4000, 60000});
-        QVERIFY(!check.matches(kKey)); // no key yet: nothing pairs
-        check.setKey(kKey);
-        QVERIFY(check.matches(kKey));
-        for (const QByteArray &wrong : {kOtherKey, kKey.chopped(1), kKey + "0", QByteArray(), kKey.toUpper()})
-            QVERIFY2(!check.matches(wrong), wrong.constData());
+        QCOMPARE(check.find(kKey), -1); // no device yet: nothing pairs
+        check.setKeyHashes({RemoteDevices::hashKey(kOtherKey), RemoteDevices::hashKey(kKey)});
+        QCOMPARE(check.find(kKey), 1);
+        QCOMPARE(check.find(kOtherKey), 0);
+        // The hash of the key is stored, never the key: the hash itself is no key.
+        QCOMPARE(check.find(RemoteDevices::hashKey(kKey)), -1);
+        for (const QByteArray &wrong : {kKey.chopped(1), kKey + "0", QByteArray(), kKey.toUpper()})
+            QVERIFY2(check.find(wrong) < 0, wrong.constData());
 
         const QHostAddress a(QStringLiteral("192.168.1.50"));
         const QHostAddress b(QStringLiteral("192.168.1.51"));
@@ -719,7 +982,7 @@ private slots:
         server->setRemoteLimits(limits);
         // The console turns the remote on from its settings when it starts the server.
         c.Settings.RemoteOn = 1;
-        c.Settings.RemoteKey = QString::fromLatin1(kKey);
+        c.Settings.RemoteDevices = RemoteDevices::toJson({{QStringLiteral("Anschreibetisch"), RemoteDevices::Role::Control, RemoteDevices::hashKey(kKey)}});
         c.Settings.FeedPort = 0;
         c.mFeed->trigger();
         QVERIFY(server->port() != 0);
@@ -740,6 +1003,14 @@ private slots:
         remote.send(cmd(QStringLiteral("u1"), QStringLiteral("undo")));
         QTRY_COMPARE(remote.of(QStringLiteral("ack")).size(), 4);
         QCOMPARE(c.Session->snapshot().state.Score1, 2);
+        // The journal names the device for each of its commands, the PC's own for none.
+        c.Controller->run(QStringLiteral("point"), {Commands::Side::Right, 1});
+        // The last five: three points and the undo from the device, a point from this PC.
+        const QList<QByteArray> entries = c.Session->logEntries().mid(c.Session->logEntries().size() - 5);
+        QCOMPARE(entries.size(), 5);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(entries.at(i).contains("\"by\":\"Anschreibetisch\""), entries.at(i).constData());
+        QVERIFY(!entries.at(4).contains("\"by\""));
     }
 };
 

@@ -504,14 +504,14 @@ private slots:
 
         // The rallies: the teams' own columns, and the board's sides beside them.
         const QStringList rows = csvRows(base + ".csv");
-        QCOMPARE(rows.first(), QStringLiteral("Satz;Zeit;%1;%2;Links;Rechts;Punkt für;Aufschlag").arg(kLongName, kShortName));
+        QCOMPARE(rows.first(), QStringLiteral("Satz;Zeit;%1;%2;Links;Rechts;Punkt für;Aufschlag;Eingabe").arg(kLongName, kShortName));
         QCOMPARE(rows.size(), 1 + record.rallyCount());
         QCOMPARE(rows.size(), 1 + 48 + 43 + 45 + 47 + 27);
         // The last rally of the fifth set: the first team on the right after the change at 8.
         const QString lastServer = played.expected.sets.last().servers.endsWith(QLatin1Char('1')) ? kLongName : kShortName;
         QCOMPARE(rows.last().split(QLatin1Char(';')),
                  (QStringList{"5", QDateTime::fromMSecsSinceEpoch(record.endTime()).toString("HH:mm:ss"), "15", "12", "12", "15",
-                              kLongName, lastServer}));
+                              kLongName, lastServer, "Pult"}));
 
         // One row per set.
         const QStringList sets = csvRows(base + " Sätze.csv");
@@ -612,6 +612,48 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 8);
     }
 
+    // Who entered what: the journal names the device of each command; the rallies' table has
+    // it in a column, the PDF's events name it and count each one's entries.
+    void whoEnteredWhat()
+    {
+        MatchSession m;
+        m.setTeamNames(QStringLiteral("Links"), QStringLiteral("Rechts"));
+        m.setOrigin(QStringLiteral("Anschreibetisch"));
+        m.point(1, false);
+        m.point(1, false);
+        m.setOrigin(QString());
+        m.point(3, false);
+        m.setOrigin(QStringLiteral("Stream Deck; Halle 2"));
+        m.timeout(2);
+        const MatchRecord r = MatchRecord::fromJournal(m.logHeader(), m.logEntries());
+        QCOMPARE(r.sets.size(), 1);
+        QStringList by;
+        for (const MatchRecord::Rally &rally : r.sets.first().rallies)
+            by << rally.by;
+        QCOMPARE(by, (QStringList{"Anschreibetisch", "Anschreibetisch", ""}));
+        QCOMPARE(r.events.size(), 1);
+        QCOMPARE(r.events.first().by, QStringLiteral("Stream Deck; Halle 2"));
+        const QStringList rows = QString::fromUtf8(MatchReport::csv(r).mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 4);
+        QVERIFY(rows.at(1).endsWith(QLatin1String(";Anschreibetisch")));
+        QVERIFY(rows.at(3).endsWith(QLatin1String(";Pult")));
+        const QJsonObject json = QJsonDocument::fromJson(MatchReport::json(r, {})).object();
+        const QJsonArray rallies = json.value(QLatin1String("setDetails")).toArray().at(0).toObject().value(QLatin1String("rallies")).toArray();
+        QCOMPARE(rallies.at(0).toObject().value(QLatin1String("by")).toString(), QStringLiteral("Anschreibetisch"));
+        QVERIFY(!rallies.at(2).toObject().contains(QLatin1String("by")));
+        QCOMPARE(json.value(QLatin1String("events")).toArray().at(0).toObject().value(QLatin1String("by")).toString(),
+                 QStringLiteral("Stream Deck; Halle 2"));
+
+        if (!have("pdftotext"))
+            QSKIP("pdftotext (poppler-utils) is missing");
+        QTemporaryDir dir;
+        const MatchReport::Written w = MatchReport::writeLater(m.logHeader(), m.logEntries(), {}, dir.path()).result();
+        QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+        const QString page = pdfText(w.files.first()).simplified();
+        QVERIFY2(page.contains(QStringLiteral("Auszeit Rechts (Stream Deck; Halle 2)")), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("Eingegeben von: Anschreibetisch 2, Pult 1, Stream Deck; Halle 2 1")), qPrintable(page));
+    }
+
     // A team name with the separator or quotes stays one field, in both tables.
     void csvQuotesNames()
     {
@@ -619,7 +661,7 @@ private slots:
         r.teams[0] = QStringLiteral("VC \"Blau\"; Weiß");
         r.teams[1] = QStringLiteral("SC");
         const auto head = [](const QByteArray &csv) { return QString::fromUtf8(csv.mid(3)).section(QStringLiteral("\r\n"), 0, 0); };
-        QCOMPARE(head(MatchReport::csv(r)), QStringLiteral("Satz;Zeit;\"VC \"\"Blau\"\"; Weiß\";SC;Links;Rechts;Punkt für;Aufschlag"));
+        QCOMPARE(head(MatchReport::csv(r)), QStringLiteral("Satz;Zeit;\"VC \"\"Blau\"\"; Weiß\";SC;Links;Rechts;Punkt für;Aufschlag;Eingabe"));
         QCOMPARE(head(MatchReport::setsCsv(r)),
                  QStringLiteral("Satz;\"VC \"\"Blau\"\"; Weiß\";SC;Beginn;Ende;Dauer;\"Auszeiten VC \"\"Blau\"\"; Weiß\";"
                                 "Auszeiten SC;Technische Auszeiten;Ballwechsel;Satzgewinner"));

@@ -9,6 +9,7 @@
 #include "display/DisplayLook.h"
 #include "display/TFormTablo.h"
 #include "feed/FeedServer.h"
+#include "feed/RemoteDevices.h"
 #include "support/ConsoleWindows.h"
 #include "support/FakeServices.h"
 #include "support/TestFiles.h"
@@ -45,7 +46,7 @@ QStringList allValueNames()
         names << QStringLiteral("FC%1").arg(n) << QStringLiteral("FN%1").arg(n) << QStringLiteral("FS%1").arg(n);
     // The live feed's block, written last.
     names << QStringLiteral("FeedOn") << QStringLiteral("FeedPort") << QStringLiteral("FeedLan")
-          << QStringLiteral("RemoteOn") << QStringLiteral("RemoteKey");
+          << QStringLiteral("RemoteOn") << QStringLiteral("RemoteKey") << QStringLiteral("RemoteDevices");
     // The rules assistant's, after the feed's.
     names << QStringLiteral("Rules") << QStringLiteral("RulesCustom") << QStringLiteral("RulesBoard");
     // The report's scoresheet header, after the rules'.
@@ -429,7 +430,7 @@ private slots:
         QTest::addColumn<int>("feedLan");
         QTest::addColumn<int>("maxSet");
         QTest::addColumn<int>("remoteOn");
-        QTest::addColumn<QString>("remoteKey"); // "new": a fresh key of 32 hex digits
+        QTest::addColumn<QString>("adopted"); // the key of an earlier version that became "Gerät 1"
         QVariantMap feed = storedKey();
         feed.insert(QStringLiteral("FeedOn"), 1);
         feed.insert(QStringLiteral("FeedPort"), 0); // any free port: the test may start it
@@ -443,12 +444,12 @@ private slots:
         QTest::newRow("remote off keeps its key")
             << with(with(feed, QStringLiteral("RemoteOn"), 0), QStringLiteral("RemoteKey"), key) << 1 << 0 << 0 << 5 << 0
             << key;
-        QTest::newRow("remote on without a usable key gets a new one")
+        QTest::newRow("a key that is none pairs no device")
             << with(with(feed, QStringLiteral("RemoteOn"), 1), QStringLiteral("RemoteKey"), QStringLiteral("0011 geheim"))
-            << 1 << 0 << 0 << 5 << 1 << "new";
+            << 1 << 0 << 0 << 5 << 1 << "";
         QTest::newRow("upper-case key is not the stored form")
             << with(with(feed, QStringLiteral("RemoteOn"), 1), QStringLiteral("RemoteKey"), key.toUpper()) << 1 << 0 << 0
-            << 5 << 1 << "new";
+            << 5 << 1 << "";
         QTest::newRow("broken port ends the feed block")
             << with(with(with(storedKey(), QStringLiteral("FeedOn"), 0), QStringLiteral("FeedPort"), QStringLiteral("x")),
                     QStringLiteral("FeedLan"), 1)
@@ -469,14 +470,18 @@ private slots:
         QTEST(c.Settings.MaxSet, "maxSet");
         QCOMPARE(c.Settings.Comanda1, QStringLiteral("TV Hausen"));
         QTEST(c.Settings.RemoteOn, "remoteOn");
-        QFETCH(QString, remoteKey);
-        if (remoteKey == QStringLiteral("new")) {
-            QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(c.Settings.RemoteKey).hasMatch());
-            QCOMPARE(c.feedServer()->remoteUrl(QStringLiteral("h")).fragment(), QStringLiteral("k=") + c.Settings.RemoteKey);
-            // Written at once, not only at the end: a crash must not leave paired remotes locked out.
-            QTRY_COMPARE(w.t.settings.values.value(QStringLiteral("RemoteKey")).toString(), c.Settings.RemoteKey);
+        QFETCH(QString, adopted);
+        const QList<RemoteDevices::Device> devices = RemoteDevices::fromJson(c.Settings.RemoteDevices);
+        if (adopted.isEmpty()) {
+            QVERIFY(devices.isEmpty());
         } else {
-            QCOMPARE(c.Settings.RemoteKey, remoteKey);
+            const QList<RemoteDevices::Device> first{
+                {QStringLiteral("Gerät 1"), RemoteDevices::Role::Control, RemoteDevices::hashKey(adopted.toLatin1())}};
+            QCOMPARE(devices, first);
+            QCOMPARE(c.feedServer()->remoteDevices(), first);
+            // Written at once, not only at the end: the key leaves the file, its hash stays.
+            QTRY_COMPARE(w.t.settings.values.value(QStringLiteral("RemoteKey")).toString(), QString());
+            QCOMPARE(w.t.settings.values.value(QStringLiteral("RemoteDevices")).toString(), RemoteDevices::toJson(first));
         }
         QCOMPARE(c.feedServer()->remoteOn(), c.Settings.RemoteOn == 1);
     }

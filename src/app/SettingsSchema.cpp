@@ -1,5 +1,6 @@
 #include "app/SettingsSchema.h"
 
+#include "app/RemoteKey.h"
 #include "app/TFormCtrl.h"
 #include "controls/TLabel3D.h"
 #include "display/TFormTablo.h"
@@ -79,13 +80,21 @@ constexpr std::array<const char *, 18> kConsoleWriteOrder{
 
 // The live feed's values: read in a block of their own after the console's (a key from before
 // the feed ends there and keeps the defaults) and written after them. The remote's close it:
-// a key from before the remote ends the block there.
-const std::array<ConsoleValue, 5> kFeedValues{{
+// a key from before the remote ends the block there. The shared key of earlier versions is
+// read so that it becomes the first device, and written empty from then on: no key is kept.
+const std::array<ConsoleValue, 6> kFeedValues{{
     INT_FIELD(FeedOn),
     INT_FIELD(FeedPort),
     INT_FIELD(FeedLan),
     INT_FIELD(RemoteOn),
-    STRING_FIELD(RemoteKey),
+    {"RemoteKey", Kind::String, [](TFormCtrl &c, const QVariant &v) { c.Settings.RemoteKey = v.toString(); },
+     [](const TFormCtrl &) { return QVariant(QString()); }},
+    {"RemoteDevices", Kind::String,
+     [](TFormCtrl &c, const QVariant &v) {
+         if (!v.toString().isEmpty())
+             c.Settings.RemoteDevices = v.toString();
+     },
+     [](const TFormCtrl &c) { return QVariant(c.Settings.RemoteDevices); }},
 }};
 
 // The rules assistant's values, strings in a block of their own after the feed's; an empty or
@@ -224,6 +233,8 @@ QString ReadConsoleSettings(const SettingsStore &store, TFormCtrl &console)
         if (gap.isEmpty())
             gap = feedGap;
     }
+    // Once, as it is read: a key read later is none of an earlier version's.
+    adoptRemoteKey(console.Settings);
     for (const ConsoleValue &value : kRulesValues)
         value.apply(console, store.readString(QLatin1String(value.name)));
     try {

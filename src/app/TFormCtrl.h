@@ -367,10 +367,17 @@ public:
     void applyNetworkSettings();
 
     // ---- the phone/tablet remote (TFormCtrlRemote) ----
-    // Shift+F4: the pairing window, with the QR code of the remote page's address.
+    // Shift+F4: the pairing window, with the paired devices and a new device's QR code.
     void mPairClick();
     QAction *mPair = nullptr;
     TFormPair *pairWindow() const { return m_pairWindow; }
+    // A new device with its own key ("bedienung" or "anzeige"), and the key, shown in the
+    // pairing window until it closes; a device taken off the list loses its connections at once.
+    QByteArray pairDevice(const QString &name, const QString &role);
+    void removeDevice(const QByteArray &keyHash);
+    // The caption's part for the remote: who is connected ("Fernbedienung: Anschreibetisch,
+    // Bank Gast").
+    QString remoteCaption() const;
 
     // The set history or the set or match ball over the board's "SPIELSTAND", when chosen
     // (`Settings.RulesBoard`); again after that option changes.
@@ -441,8 +448,14 @@ private:
     QString m_feedProblem;    // why the server could not start, else empty
     void createRemote();
     void showPairWindow();
-    void newRemoteKey();
+    // The devices as stored go to the server; the first time after an earlier version's key
+    // became a device, the settings are written so that the key leaves the file.
+    void handDevicesToServer();
     QPointer<TFormPair> m_pairWindow;
+    // The device just paired and its key: shown until the pairing window closes, kept nowhere.
+    QString m_newDevice;
+    QByteArray m_newDeviceKey;
+    bool m_adoptedKeyStored = false;
     // A key made at the start is written although the settings remembered as stored have it.
     bool m_storeEvenUnchanged = false;
 

@@ -2,6 +2,7 @@
 
 #include "feed/FeedConnections.h"
 #include "feed/FeedContent.h"
+#include "feed/RemoteChannel.h"
 
 #include <QFile>
 #include <QHttpServerRequest>
@@ -86,9 +87,25 @@ bool FeedHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
 
     if (!m_connections->mayAnswer(socket))
         return true;
-    QHttpServerResponder responder = makeResponder(request, socket);
     m_connections->answered(socket);
-    if (const Status refused = refusal(request); refused != Status::Ok) {
+    const Status refused = refusal(request);
+    const bool api = path == QLatin1String("/api/command") || path == QLatin1String("/api/commands");
+    if (refused == Status::Ok && api && m_remoteOn && m_remote) {
+        const QByteArray authorization = request.value(QByteArrayLiteral("authorization"));
+        const bool post = request.method() == QHttpServerRequest::Method::Post;
+        // Scripts and Companion send no Origin; a page of another site always does.
+        if (!request.value(QByteArrayLiteral("origin")).isEmpty() && !remoteOriginAllowed(request, socket))
+            makeResponder(request, socket).write(Status::Forbidden);
+        else if (path == QLatin1String("/api/command") && post)
+            m_remote->apiCommand(socket, authorization, request.body());
+        else if (path == QLatin1String("/api/commands") && get)
+            m_remote->apiCommands(socket, authorization);
+        else
+            makeResponder(request, socket).write(QByteArray(), {{"Allow", post ? "GET" : "POST"}}, Status::MethodNotAllowed);
+        return true;
+    }
+    QHttpServerResponder responder = makeResponder(request, socket);
+    if (refused != Status::Ok) {
         responder.write(refused);
         return true;
     }

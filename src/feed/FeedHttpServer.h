@@ -7,6 +7,7 @@
 
 class FeedConnections;
 class FeedContent;
+class RemoteChannel;
 
 // Answers the feed's HTTP requests from a fixed table of paths: the state as JSON, the two
 // logos, the built-in pages and their script. Only GET; every other method gets 405, every
@@ -14,7 +15,10 @@ class FeedContent;
 // "/ws" only, and on "/remote/ws" while the remote is on. A request whose Host names another
 // machine gets 421, a WebSocket from a page of another site 403 (see FeedHostCheck). The
 // remote's WebSocket must also say where it comes from: only this server's own page (same
-// port) may open it. While the remote is off its paths are unknown paths.
+// port) may open it. While the remote is off its paths are unknown paths. While it is on, the
+// control API ("POST /api/command", "GET /api/commands") goes to the remote's channel, which
+// checks the device's key; a request that names an Origin must come from this server's own
+// page, and no answer allows another site to read it.
 class FeedHttpServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -22,6 +26,7 @@ public:
     FeedHttpServer(FeedContent *content, FeedConnections *connections, QObject *parent = nullptr);
 
     void setRemoteOn(bool on) { m_remoteOn = on; }
+    void setRemoteChannel(RemoteChannel *remote) { m_remote = remote; }
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -37,4 +42,5 @@ private:
     FeedContent *m_content;
     FeedConnections *m_connections;
     bool m_remoteOn = false;
+    RemoteChannel *m_remote = nullptr;
 };

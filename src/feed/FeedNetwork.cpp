@@ -13,6 +13,7 @@ FeedNetwork::FeedNetwork(const FeedConnections::Limits &limits, const RemoteChan
         m_remoteCount = count;
         emit remoteCountChanged(count);
     });
+    connect(m_remote, &RemoteChannel::presenceChanged, this, &FeedNetwork::remotePresenceChanged);
     connect(m_remote, &RemoteChannel::errorCounted, this, [this](int count) { m_remoteErrors = count; });
     // A paired remote keeps its slot when the server is full.
     connect(m_remote, &RemoteChannel::clientPaired, this, [this](const QHostAddress &peer, quint16 port) {
@@ -46,6 +47,7 @@ quint16 FeedNetwork::listen(quint16 port, bool lan, const QByteArray &json, QStr
     m_http->bind(connections); // the HTTP server owns it from here
     m_connections = connections;
     m_http->setRemoteOn(m_remote->isOn());
+    m_http->setRemoteChannel(m_remote);
     connect(m_http, &FeedHttpServer::newWebSocketConnection, this, &FeedNetwork::acceptWebSockets);
     return connections->serverPort();
 }
@@ -70,9 +72,9 @@ void FeedNetwork::setLogo(int side, const QImage &logo, bool transparent)
     m_content.setLogo(side, logo, transparent);
 }
 
-void FeedNetwork::setRemote(bool on, const QByteArray &key, quint64 generation)
+void FeedNetwork::setRemote(bool on, const QList<RemoteDevices::Device> &devices, quint64 generation)
 {
-    m_remote->setRemote(on, key, generation);
+    m_remote->setRemote(on, devices, generation);
     if (m_http)
         m_http->setRemoteOn(on);
 }

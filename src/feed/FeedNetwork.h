@@ -37,7 +37,7 @@ public:
     void publish(const QByteArray &json);
     void setLogo(int side, const QImage &logo, bool transparent);
     // See RemoteChannel; also opens or closes the remote's pages.
-    void setRemote(bool on, const QByteArray &key, quint64 generation);
+    void setRemote(bool on, const QList<RemoteDevices::Device> &devices, quint64 generation);
     void answerRemote(quint64 ticket, bool ok, const QString &reason);
 
     // Readable from any thread.
@@ -47,8 +47,9 @@ public:
     int remoteErrorCount() const { return m_remoteErrors.load(); }
 
 signals:
-    void remoteRequest(quint64 ticket, quint64 generation, const Commands::Request &request);
+    void remoteRequest(quint64 ticket, quint64 generation, const Commands::Request &request, const QByteArray &deviceHash);
     void remoteCountChanged(int count);
+    void remotePresenceChanged(const QList<RemoteDevices::Presence> &presence);
 
 private:
     void acceptWebSockets();

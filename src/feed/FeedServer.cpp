@@ -5,6 +5,7 @@
 
 #include <QNetworkInterface>
 #include <QThread>
+#include <algorithm>
 #include <utility>
 
 static void initFeedResources()
@@ -44,6 +45,12 @@ bool FeedServer::start(quint16 port, bool lan, QString *error)
     m_network = new FeedNetwork(m_limits, m_remoteLimits);
     m_network->moveToThread(m_thread);
     connect(m_network, &FeedNetwork::remoteRequest, this, &FeedServer::runRemote);
+    connect(m_network, &FeedNetwork::remotePresenceChanged, this, [this](const QList<RemoteDevices::Presence> &presence) {
+        if (!m_network || presence == m_presence)
+            return;
+        m_presence = presence;
+        emit remotePresenceChanged();
+    });
     connect(m_network, &FeedNetwork::remoteCountChanged, this, [this](int count) {
         // Queued: the network's count may have moved on since; the signal carries the latest.
         if (!m_network || count == m_remoteCount)
@@ -62,13 +69,13 @@ bool FeedServer::start(quint16 port, bool lan, QString *error)
     const bool leftTransparent = m_hub->logoTransparent(1);
     const bool rightTransparent = m_hub->logoTransparent(2);
     const bool remoteOn = m_remoteOn;
-    const QByteArray remoteKey = m_remoteKey;
+    const QList<RemoteDevices::Device> devices = m_devices;
     const quint64 generation = m_remoteGeneration;
     // Blocking: the operator's command waits for the answer (port or reason), nothing else.
     QMetaObject::invokeMethod(m_network, [&] {
         m_network->setLogo(1, left, leftTransparent);
         m_network->setLogo(2, right, rightTransparent);
-        m_network->setRemote(remoteOn, remoteKey, generation);
+        m_network->setRemote(remoteOn, devices, generation);
         listening = m_network->listen(port, lan, json, &reason);
     }, Qt::BlockingQueuedConnection);
     if (listening == 0) {
@@ -98,6 +105,10 @@ void FeedServer::stop()
     if (m_remoteCount != 0) {
         m_remoteCount = 0;
         emit remoteCountChanged(0);
+    }
+    if (!m_presence.isEmpty()) {
+        m_presence.clear();
+        emit remotePresenceChanged();
     }
 }
 
@@ -144,54 +155,79 @@ int FeedServer::remoteErrorCount() const
 
 void FeedServer::setRemote(bool on, const QByteArray &key)
 {
-    if (on == m_remoteOn && key == m_remoteKey)
+    QList<RemoteDevices::Device> devices = m_devices;
+    if (!m_devicesHanded)
+        devices = key.isEmpty() ? QList<RemoteDevices::Device>()
+                                : QList<RemoteDevices::Device>{{QStringLiteral("Fernbedienung"), RemoteDevices::Role::Control,
+                                                                RemoteDevices::hashKey(key)}};
+    if (on == m_remoteOn && devices == m_devices)
         return;
-    if (!on || key != m_remoteKey)
+    if (!on)
         ++m_remoteGeneration;
     m_remoteOn = on;
-    m_remoteKey = key;
+    m_devices = devices;
+    handRemoteToNetwork();
+}
+
+void FeedServer::setRemoteDevices(const QList<RemoteDevices::Device> &devices)
+{
+    m_devicesHanded = true;
+    if (devices == m_devices)
+        return;
+    m_devices = devices;
+    handRemoteToNetwork();
+}
+
+void FeedServer::handRemoteToNetwork()
+{
     if (!m_network)
         return;
     const quint64 generation = m_remoteGeneration;
     FeedNetwork *network = m_network;
-    // Blocking: when this returns, no remote holding an old key is connected any more.
-    QMetaObject::invokeMethod(network, [network, on, key, generation] { network->setRemote(on, key, generation); },
+    const bool on = m_remoteOn;
+    const QList<RemoteDevices::Device> devices = m_devices;
+    // Blocking: when this returns, no removed device is connected any more.
+    QMetaObject::invokeMethod(network, [network, on, devices, generation] { network->setRemote(on, devices, generation); },
                               Qt::BlockingQueuedConnection);
 }
 
-void FeedServer::runRemote(quint64 ticket, quint64 generation, const Commands::Request &request)
+void FeedServer::runRemote(quint64 ticket, quint64 generation, const Commands::Request &request, const QByteArray &deviceHash)
 {
     if (!m_network)
         return;
     QString reason;
-    if (!m_remoteOn || generation != m_remoteGeneration)
+    // A device removed (or made read-only) since it sent the command: it does not run.
+    const auto device = std::find_if(m_devices.cbegin(), m_devices.cend(),
+                                     [&deviceHash](const RemoteDevices::Device &d) { return d.keyHash == deviceHash; });
+    if (!m_remoteOn || generation != m_remoteGeneration || device == m_devices.cend())
         reason = QStringLiteral("Nicht gekoppelt");
     else
-        reason = runRemoteCommand(request);
+        reason = runRemoteCommand(request, *device);
     FeedNetwork *network = m_network;
     const bool ok = reason.isEmpty();
     QMetaObject::invokeMethod(network, [network, ticket, ok, reason] { network->answerRemote(ticket, ok, reason); },
                               Qt::QueuedConnection);
 }
 
-QString FeedServer::runRemoteCommand(const Commands::Request &request)
+QString FeedServer::runRemoteCommand(const Commands::Request &request, const RemoteDevices::Device &device)
 {
     if (!m_runner)
         return QStringLiteral("Keine Steuerung angeschlossen");
-    // The same table and path as a key press; the controller knows it came from a device.
-    const Commands::Outcome outcome =
-        m_runner->run(request.id, request.args, Commands::Origin::named(QStringLiteral("Fernbedienung")));
+    // The same table and path as a key press; the controller knows which device gave it.
+    const Commands::Origin origin = device.role == RemoteDevices::Role::Control ? Commands::Origin::named(device.name)
+                                                                                 : Commands::Origin::watching(device.name);
+    const Commands::Outcome outcome = m_runner->run(request.id, request.args, origin);
     return outcome.ok ? QString() : outcome.reason;
 }
 
-QUrl FeedServer::remoteUrl(const QString &host) const
+QUrl FeedServer::remoteUrl(const QString &host, const QByteArray &key) const
 {
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(host);
     url.setPort(m_port);
     url.setPath(QStringLiteral("/remote"));
-    url.setFragment(QStringLiteral("k=") + QString::fromLatin1(m_remoteKey));
+    url.setFragment(QStringLiteral("k=") + QString::fromLatin1(key));
     return url;
 }
 

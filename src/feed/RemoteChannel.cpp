@@ -6,7 +6,9 @@
 #include "feed/FeedNetwork.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QTcpSocket>
 #include <QJsonObject>
 #include <QTimer>
 #include <QWebSocket>
@@ -68,32 +70,45 @@ qint64 RemoteChannel::now() const
     return m_limits.clock();
 }
 
-void RemoteChannel::setRemote(bool on, const QByteArray &key, quint64 generation)
+void RemoteChannel::setRemote(bool on, const QList<RemoteDevices::Device> &devices, quint64 generation)
 {
     m_generation = generation;
     if (!on) {
         m_on = false;
         closeAll();
-        m_keyText.clear();
-        m_key.setKey({});
+        m_devices.clear();
+        m_key.setKeyHashes({});
         m_ids.clear();
         return;
     }
     m_on = true;
-    if (key == m_keyText)
-        return;
-    m_keyText = key;
-    m_key.setKey(key);
-    m_ids.clear();
-    m_pending.clear();
-    // Whoever was paired holds the old key: told so, and gone.
+    m_devices = devices;
+    QList<QByteArray> hashes;
+    for (const RemoteDevices::Device &d : devices)
+        hashes.append(d.keyHash);
+    m_key.setKeyHashes(hashes);
+    // A device taken off the list loses its connections at once; the others stay.
     const QList<QWebSocket *> sockets = m_clients.keys();
     for (QWebSocket *socket : sockets) {
-        if (m_clients.value(socket).stage != Stage::Paired)
+        const Client client = m_clients.value(socket);
+        if (client.stage != Stage::Paired || device(client.deviceHash))
             continue;
+        seen(client.deviceHash);
         send(socket, {{QStringLiteral("type"), QStringLiteral("refused")}, {QStringLiteral("reason"), QString::fromUtf8(kRefusal)}});
-        end(socket, QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("new key"));
+        end(socket, QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("device removed"));
     }
+    for (auto it = m_lastSeen.begin(); it != m_lastSeen.end();)
+        it = device(it.key()) ? std::next(it) : m_lastSeen.erase(it);
+    emit presenceChanged(presence());
+}
+
+const RemoteDevices::Device *RemoteChannel::device(const QByteArray &hash) const
+{
+    for (const RemoteDevices::Device &d : m_devices) {
+        if (d.keyHash == hash)
+            return &d;
+    }
+    return nullptr;
 }
 
 void RemoteChannel::accept(QWebSocket *socket)
@@ -198,34 +213,33 @@ void RemoteChannel::hello(QWebSocket *socket, Client &client, const QJsonObject 
 void RemoteChannel::checkKey(QWebSocket *socket, Client &client)
 {
     const QByteArray key = std::exchange(client.key, QString()).toLatin1();
-    if (!m_key.matches(key)) {
+    const qsizetype found = m_key.find(key);
+    if (found < 0) {
         refuse(socket, client, true);
         return;
     }
+    const RemoteDevices::Device &paired = m_devices.at(found);
     client.stage = Stage::Paired;
+    client.deviceHash = paired.keyHash;
+    seen(paired.keyHash);
     emit clientPaired(socket->peerAddress(), socket->peerPort());
-    send(socket, {{QStringLiteral("type"), QStringLiteral("welcome")}});
+    send(socket, {{QStringLiteral("type"), QStringLiteral("welcome")},
+                  {QStringLiteral("name"), paired.name},
+                  {QStringLiteral("role"), RemoteDevices::roleText(paired.role)}});
     sendState(socket);
     countPaired();
 }
 
-void RemoteChannel::command(QWebSocket *socket, Client &client, const QJsonObject &message)
+std::optional<Commands::Request> RemoteChannel::parseCommand(const QJsonObject &message, QString *reason)
 {
-    const QJsonValue idValue = message.value(QLatin1String("id"));
-    const QString id = idValue.toString();
-    if (!idValue.isString() || id.isEmpty() || id.size() > 64) {
-        error(socket, client, QStringLiteral("Befehl ohne gültige Kennung"));
-        return;
-    }
     const QString cmd = message.value(QLatin1String("cmd")).toString();
     // A device may give the table's match, running-text and proposal commands; no dialogs, no
     // report, nothing about the screens.
     const QList<Commands::Spec> &table = Commands::table();
     if (std::none_of(table.begin(), table.end(), [&cmd](const Commands::Spec &s) { return s.device && s.id == cmd; })) {
-        error(socket, client, QStringLiteral("Unbekannter Befehl"), id);
-        return;
+        *reason = QStringLiteral("Unbekannter Befehl");
+        return std::nullopt;
     }
-
     Commands::Args args;
     bool argsOk = true;
     if (message.contains(QLatin1String("side"))) {
@@ -239,55 +253,84 @@ void RemoteChannel::command(QWebSocket *socket, Client &client, const QJsonObjec
     }
     // "serve" from a device names the side where the marker goes.
     const Commands::Spec *spec = Commands::find(cmd, args);
-    const bool known = spec && spec->device;
-    if (!argsOk || !known) {
-        error(socket, client, QStringLiteral("Falsche Angaben zum Befehl"), id);
+    if (!argsOk || !spec || !spec->device) {
+        *reason = QStringLiteral("Falsche Angaben zum Befehl");
+        return std::nullopt;
+    }
+    return Commands::Request{cmd, args};
+}
+
+void RemoteChannel::command(QWebSocket *socket, Client &client, const QJsonObject &message)
+{
+    const QJsonValue idValue = message.value(QLatin1String("id"));
+    const QString id = idValue.toString();
+    if (!idValue.isString() || id.isEmpty() || id.size() > 64) {
+        error(socket, client, QStringLiteral("Befehl ohne gültige Kennung"));
+        return;
+    }
+    QString reason;
+    const std::optional<Commands::Request> asked = parseCommand(message, &reason);
+    if (!asked) {
+        error(socket, client, reason, id);
+        return;
+    }
+    const auto ack = [&](bool ok, const char *extra, const QJsonValue &value) {
+        QJsonObject a{{QStringLiteral("type"), QStringLiteral("ack")}, {QStringLiteral("id"), id}, {QStringLiteral("ok"), ok}};
+        if (extra)
+            a.insert(QLatin1String(extra), value);
+        send(socket, a);
+    };
+    const RemoteDevices::Device *from = device(client.deviceHash);
+    if (!from || from->role != RemoteDevices::Role::Control) {
+        // Counted like every refused message, but a page that only shows is no flood: it stays.
+        emit errorCounted(++m_errors);
+        ack(false, "reason", QString::fromUtf8(kWatchOnly));
         return;
     }
 
     const qint64 t = now();
-    if (m_ids.contains(id, t)) {
-        send(socket, {{QStringLiteral("type"), QStringLiteral("ack")}, {QStringLiteral("id"), id}, {QStringLiteral("ok"), true},
-                      {QStringLiteral("repeat"), true}});
+    // Ids are the device's own: two devices may well count from the same start.
+    const QString deviceId = QString::fromLatin1(client.deviceHash.left(16)) + QLatin1Char('/') + id;
+    if (m_ids.contains(deviceId, t)) {
+        ack(true, "repeat", true);
         return;
     }
-    const QString what = cmd + QLatin1Char('/') + Commands::sideText(args.side) + QLatin1Char('/') + QString::number(args.delta);
+    const QString what = asked->id + QLatin1Char('/') + Commands::sideText(asked->args.side) + QLatin1Char('/')
+                       + QString::number(asked->args.delta);
     if (client.ran && client.lastCommand == what && t - client.lastRun < m_limits.doubleTapMs) {
-        send(socket, {{QStringLiteral("type"), QStringLiteral("ack")}, {QStringLiteral("id"), id}, {QStringLiteral("ok"), true},
-                      {QStringLiteral("ignored"), QStringLiteral("double")}});
+        ack(true, "ignored", QStringLiteral("double"));
         return;
     }
     // Not remembered when refused: the page may send it again once the device has waited.
-    if (!allowCommand(client.address)) {
-        send(socket, {{QStringLiteral("type"), QStringLiteral("ack")}, {QStringLiteral("id"), id}, {QStringLiteral("ok"), false},
-                      {QStringLiteral("reason"), QStringLiteral("Zu viele Befehle – bitte kurz warten")}});
+    if (!allowCommand(client.address, client.deviceHash)) {
+        ack(false, "reason", QStringLiteral("Zu viele Befehle – bitte kurz warten"));
         return;
     }
-    m_ids.seenOrRemember(id, t);
+    m_ids.seenOrRemember(deviceId, t);
     client.ran = true;
     client.lastCommand = what;
     client.lastRun = t;
     const quint64 ticket = ++m_nextTicket;
-    m_pending.insert(ticket, {socket, id});
-    emit request(ticket, m_generation, Commands::Request{cmd, args});
+    m_pending.insert(ticket, {socket, {}, id});
+    emit request(ticket, m_generation, *asked, client.deviceHash);
 }
 
-bool RemoteChannel::allowCommand(const QHostAddress &address)
+bool RemoteChannel::allowCommand(const QHostAddress &address, const QByteArray &deviceHash)
 {
     const qint64 t = now();
     const double burst = m_limits.commandBurst;
     const auto refilled = [&](const Allowance &a) {
         return std::min(burst, a.tokens + double(t - a.at) * m_limits.commandsPerSecond / 1000.0);
     };
-    const QHostAddress device = deviceAddress(address);
+    const QHostAddress from = deviceAddress(address);
     // A page on this computer is as much the operator's as its keys, which have no rate either.
-    if (device == QHostAddress::LocalHost || device == QHostAddress::LocalHostIPv6)
+    if (from == QHostAddress::LocalHost || from == QHostAddress::LocalHostIPv6)
         return true;
-    auto it = m_allowances.find(device);
+    auto it = m_allowances.find(deviceHash);
     if (it == m_allowances.end()) {
         if (m_allowances.size() >= kMaxDevices)
             m_allowances.removeIf([&](const auto &entry) { return refilled(entry.value()) >= burst; });
-        it = m_allowances.insert(device, Allowance{burst, t});
+        it = m_allowances.insert(deviceHash, Allowance{burst, t});
     }
     it->tokens = refilled(*it);
     it->at = t;
@@ -300,6 +343,15 @@ bool RemoteChannel::allowCommand(const QHostAddress &address)
 void RemoteChannel::answer(quint64 ticket, bool ok, const QString &reason)
 {
     const Pending pending = m_pending.take(ticket);
+    if (pending.http) {
+        QJsonObject body{{QStringLiteral("ok"), ok}};
+        if (!pending.id.isEmpty())
+            body.insert(QStringLiteral("id"), pending.id);
+        if (!ok)
+            body.insert(QStringLiteral("reason"), reason);
+        httpAnswer(pending.http, 200, QJsonDocument(body));
+        return;
+    }
     QWebSocket *socket = pending.socket;
     if (!socket || m_clients.value(socket).stage != Stage::Paired)
         return;
@@ -307,6 +359,144 @@ void RemoteChannel::answer(quint64 ticket, bool ok, const QString &reason)
     if (!ok)
         ack.insert(QStringLiteral("reason"), reason);
     send(socket, ack);
+}
+
+void RemoteChannel::apiCommand(QTcpSocket *socket, const QByteArray &authorization, const QByteArray &body)
+{
+    apiCall(socket, authorization, Api::Command, body);
+}
+
+void RemoteChannel::apiCommands(QTcpSocket *socket, const QByteArray &authorization)
+{
+    apiCall(socket, authorization, Api::Commands, {});
+}
+
+void RemoteChannel::apiCall(QTcpSocket *socket, const QByteArray &authorization, Api api, const QByteArray &body)
+{
+    const QByteArray scheme = QByteArrayLiteral("bearer ");
+    const QByteArray key = authorization.left(scheme.size()).toLower() == scheme ? authorization.mid(scheme.size()).trimmed() : QByteArray();
+    // As for a hello: an address that failed waits whatever key it holds now.
+    const QHostAddress peer = socket->peerAddress();
+    const qint64 wait = m_key.delayMs(peer, now());
+    if (wait <= 0) {
+        apiChecked(socket, key, api, body);
+        return;
+    }
+    QPointer<QTcpSocket> held(socket);
+    QTimer::singleShot(wait, this, [this, held, key, api, body] {
+        if (held && held->state() == QAbstractSocket::ConnectedState)
+            apiChecked(held, key, api, body);
+    });
+}
+
+void RemoteChannel::apiChecked(QTcpSocket *socket, const QByteArray &key, Api api, const QByteArray &body)
+{
+    if (!m_on) {
+        httpAnswer(socket, 404, {});
+        return;
+    }
+    const qsizetype found = m_key.find(key);
+    if (found < 0) {
+        m_key.failed(socket->peerAddress(), now());
+        emit addressFailed(socket->peerAddress());
+        httpAnswer(socket, 401, QJsonDocument(QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("reason"), QString::fromUtf8(kRefusal)}}));
+        return;
+    }
+    const RemoteDevices::Device paired = m_devices.at(found);
+    seen(paired.keyHash);
+    if (api == Api::Commands) {
+        QJsonArray list;
+        for (const Commands::Spec &spec : Commands::table()) {
+            if (!spec.device)
+                continue;
+            QJsonObject args;
+            if (spec.args.side != Commands::Side::None)
+                args.insert(QStringLiteral("side"), Commands::sideText(spec.args.side));
+            if (spec.args.delta != 0 || spec.id == QLatin1String("ticker"))
+                args.insert(QStringLiteral("delta"), spec.args.delta);
+            QJsonArray keys;
+            for (const Commands::Key &k : spec.keys) {
+                if (!k.key.isEmpty())
+                    keys.append(k.key);
+            }
+            list.append(QJsonObject{{QStringLiteral("id"), spec.id},
+                                    {QStringLiteral("args"), args},
+                                    {QStringLiteral("caption"), spec.caption},
+                                    {QStringLiteral("keys"), keys}});
+        }
+        httpAnswer(socket, 200, QJsonDocument(list));
+        return;
+    }
+    apiRun(socket, paired, body);
+}
+
+void RemoteChannel::apiRun(QTcpSocket *socket, const RemoteDevices::Device &paired, const QByteArray &body)
+{
+    const auto answer = [socket](int status, const QString &reason, const QString &id = {}) {
+        QJsonObject o{{QStringLiteral("ok"), false}, {QStringLiteral("reason"), reason}};
+        if (!id.isEmpty())
+            o.insert(QStringLiteral("id"), id);
+        httpAnswer(socket, status, QJsonDocument(o));
+    };
+    QJsonParseError parsed{};
+    const QJsonDocument document = body.size() > m_limits.maxMessageBytes ? QJsonDocument() : QJsonDocument::fromJson(body, &parsed);
+    if (body.size() > m_limits.maxMessageBytes) {
+        answer(400, QStringLiteral("Nachricht zu groß (höchstens %1 Bytes)").arg(m_limits.maxMessageBytes));
+        return;
+    }
+    if (!document.isObject()) {
+        answer(400, QStringLiteral("Kein JSON-Objekt"));
+        return;
+    }
+    const QJsonObject message = document.object();
+    const QJsonValue idValue = message.value(QLatin1String("id"));
+    const QString id = idValue.toString();
+    if (message.contains(QLatin1String("id")) && (!idValue.isString() || id.isEmpty() || id.size() > 64)) {
+        answer(400, QStringLiteral("Befehl ohne gültige Kennung"));
+        return;
+    }
+    QString reason;
+    const std::optional<Commands::Request> asked = parseCommand(message, &reason);
+    if (!asked) {
+        answer(400, reason, id);
+        return;
+    }
+    if (paired.role != RemoteDevices::Role::Control) {
+        emit errorCounted(++m_errors);
+        answer(403, QString::fromUtf8(kWatchOnly), id);
+        return;
+    }
+    const qint64 t = now();
+    const QString deviceId = QString::fromLatin1(paired.keyHash.left(16)) + QLatin1Char('/') + id;
+    if (!id.isEmpty() && m_ids.contains(deviceId, t)) {
+        httpAnswer(socket, 200, QJsonDocument(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("id"), id}, {QStringLiteral("repeat"), true}}));
+        return;
+    }
+    if (!allowCommand(socket->peerAddress(), paired.keyHash)) {
+        answer(429, QStringLiteral("Zu viele Befehle – bitte kurz warten"), id);
+        return;
+    }
+    if (!id.isEmpty())
+        m_ids.seenOrRemember(deviceId, t);
+    const quint64 ticket = ++m_nextTicket;
+    m_pending.insert(ticket, {{}, socket, id});
+    emit request(ticket, m_generation, *asked, paired.keyHash);
+}
+
+void RemoteChannel::httpAnswer(QTcpSocket *socket, int status, const QJsonDocument &body)
+{
+    static const QHash<int, QByteArray> reasons{{200, "OK"}, {400, "Bad Request"}, {401, "Unauthorized"}, {403, "Forbidden"},
+                                                {404, "Not Found"}, {429, "Too Many Requests"}};
+    const QByteArray content = body.isNull() ? QByteArray() : body.toJson(QJsonDocument::Compact);
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasons.value(status, "Error") + "\r\n";
+    if (!content.isEmpty())
+        head += "Content-Type: application/json\r\n";
+    if (status == 401)
+        head += "WWW-Authenticate: Bearer\r\n";
+    head += "Cache-Control: no-store\r\nContent-Length: " + QByteArray::number(content.size()) + "\r\nConnection: close\r\n\r\n";
+    // One answer per connection: a script's next call opens the next one.
+    socket->write(head + content);
+    socket->disconnectFromHost();
 }
 
 void RemoteChannel::refuse(QWebSocket *socket, Client &client, bool waited)
@@ -370,6 +560,11 @@ void RemoteChannel::closeAll()
     const QList<QWebSocket *> sockets = m_clients.keys();
     for (QWebSocket *socket : sockets)
         end(socket, QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("remote off"));
+    // An API call waiting for its answer gets none now: its connection ends rather than hangs.
+    for (const Pending &pending : std::as_const(m_pending)) {
+        if (pending.http)
+            pending.http->disconnectFromHost();
+    }
     m_pending.clear();
 }
 
@@ -414,8 +609,13 @@ void RemoteChannel::drop(QWebSocket *socket)
 
 bool RemoteChannel::forget(QWebSocket *socket)
 {
-    if (!m_clients.remove(socket))
+    const auto it = m_clients.constFind(socket);
+    if (it == m_clients.constEnd())
         return false;
+    const QByteArray deviceHash = it->stage == Stage::Paired ? it->deviceHash : QByteArray();
+    m_clients.erase(it);
+    if (!deviceHash.isEmpty())
+        seen(deviceHash);
     socket->disconnect(this);
     countPaired();
     return true;
@@ -429,5 +629,24 @@ void RemoteChannel::countPaired()
     if (paired == m_paired)
         return;
     m_paired = paired;
+    emit presenceChanged(presence());
     emit pairedCountChanged(paired);
+}
+
+void RemoteChannel::seen(const QByteArray &deviceHash)
+{
+    if (device(deviceHash))
+        m_lastSeen.insert(deviceHash, QDateTime::currentDateTime());
+}
+
+QList<RemoteDevices::Presence> RemoteChannel::presence() const
+{
+    QList<RemoteDevices::Presence> list;
+    for (const RemoteDevices::Device &d : m_devices) {
+        RemoteDevices::Presence p{d.keyHash, d.name, 0, m_lastSeen.value(d.keyHash)};
+        for (const Client &client : m_clients)
+            p.connections += client.stage == Stage::Paired && client.deviceHash == d.keyHash ? 1 : 0;
+        list.append(p);
+    }
+    return list;
 }

@@ -1,5 +1,7 @@
 #include "feed/RemoteKeyCheck.h"
 
+#include "feed/RemoteDevices.h"
+
 #include <algorithm>
 
 namespace {
@@ -10,18 +12,25 @@ constexpr qsizetype kMaxAddresses = 4096;
 
 } // namespace
 
-bool RemoteKeyCheck::matches(QByteArrayView candidate) const
+qsizetype RemoteKeyCheck::find(const QByteArray &candidate) const
 {
-    if (m_key.isEmpty())
-        return false;
-    // Every digit of the key is looked at whatever the candidate holds; only the length (which
-    // is no secret) decides early.
-    unsigned char difference = candidate.size() == m_key.size() ? 0 : 1;
-    for (qsizetype i = 0; i < m_key.size(); ++i) {
-        const unsigned char c = i < candidate.size() ? static_cast<unsigned char>(candidate[i]) : 0;
-        difference |= static_cast<unsigned char>(c ^ static_cast<unsigned char>(m_key[i]));
+    if (candidate.isEmpty())
+        return -1;
+    const QByteArray hash = RemoteDevices::hashKey(candidate);
+    // Every device's hash is looked at in full whatever the candidate holds.
+    qsizetype found = -1;
+    for (qsizetype d = 0; d < m_hashes.size(); ++d) {
+        const QByteArray &stored = m_hashes.at(d);
+        unsigned char difference = stored.size() == hash.size() ? 0 : 1;
+        for (qsizetype i = 0; i < hash.size(); ++i) {
+            const unsigned char c = i < stored.size() ? static_cast<unsigned char>(stored[i]) : 0;
+            difference |= static_cast<unsigned char>(c ^ static_cast<unsigned char>(hash[i]));
+        }
+        // Without a branch on the digits: the last match wins, and hashes are unique anyway.
+        const qsizetype equal = qsizetype(difference == 0);
+        found = equal * d + (1 - equal) * found;
     }
-    return difference == 0;
+    return found;
 }
 
 QHostAddress RemoteKeyCheck::plain(const QHostAddress &address)

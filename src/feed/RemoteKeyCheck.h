@@ -6,8 +6,9 @@
 #include <QHostAddress>
 #include <QList>
 
-// The remote's pairing key and the guard in front of it: the key is compared in constant time
-// (the time an answer takes tells nothing about how many digits were right), and an address
+// The paired devices' keys and the guard in front of them: a key is hashed and its hash compared
+// with every device's in constant time (the time an answer takes tells nothing about how many
+// digits were right, nor which device came close), and an address
 // that keeps sending wrong keys waits longer for each answer, so guessing from the hall's
 // network gets slower with every try.
 class RemoteKeyCheck
@@ -26,9 +27,10 @@ public:
 
     explicit RemoteKeyCheck(const Timing &timing) : m_timing(timing) {}
 
-    void setKey(const QByteArray &key) { m_key = key; }
-    // True only for the key itself; an empty key matches nothing.
-    bool matches(QByteArrayView candidate) const;
+    // The SHA-256 hashes (lower-case hex) of the paired devices' keys.
+    void setKeyHashes(const QList<QByteArray> &hashes) { m_hashes = hashes; }
+    // The index of the device whose key this is, or -1; an empty key matches nothing.
+    qsizetype find(const QByteArray &candidate) const;
 
     // How long the refusal of a wrong key from this address waits, given its recent failures
     // (call before `failed`).
@@ -40,7 +42,7 @@ private:
     void forgetOld(qint64 nowMs, const QHostAddress &address);
 
     Timing m_timing;
-    QByteArray m_key;
+    QList<QByteArray> m_hashes;
     // Per address, the times of its recent failures (oldest first).
     QHash<QHostAddress, QList<qint64>> m_failures;
     qint64 m_lastSweep = -1; // when every address's old failures were last let go

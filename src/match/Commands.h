@@ -101,9 +101,12 @@ QString sideText(Side side);
 struct Origin
 {
     QString device;
+    // A device paired to watch only ("Anzeige"): every command it gives is refused.
+    bool watchOnly = false;
 
     static Origin console() { return {}; }
-    static Origin named(const QString &device) { return {device}; }
+    static Origin named(const QString &device) { return {device, false}; }
+    static Origin watching(const QString &device) { return {device, true}; }
     bool isDevice() const { return !device.isEmpty(); }
 };
 

@@ -149,6 +149,7 @@ Entry commandFromJson(const QJsonObject &o)
     if (!rules.isEmpty())
         e.rules = RuleSet::named(rules.section(QLatin1Char(':'), 0, 0), rules.section(QLatin1Char(':'), 1));
     e.time = o.value(QLatin1String("t")).toInteger();
+    e.by = o.value(QLatin1String("by")).toString();
     return e;
 }
 
@@ -160,6 +161,9 @@ QByteArray line(const Entry &entry)
     // The wall-clock time is for the report; replaying ignores it.
     if (entry.time != 0)
         o.insert(QStringLiteral("t"), entry.time);
+    // Who gave it, for the report's audit; replaying ignores it too.
+    if (!entry.by.isEmpty())
+        o.insert(QStringLiteral("by"), entry.by);
     o.insert(QStringLiteral("s"), encodeSnapshot(entry.after));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }

@@ -58,6 +58,7 @@ struct Entry
     QString names[2];        // names: left and right
     RuleSet rules;           // ruled commands: the rule set they ran under ("aus" when the entry names none)
     qint64 time = 0;         // wall clock, ms since the epoch; 0: none written
+    QString by;              // the device that gave the command (its name); empty: this PC
     MatchSnapshot after;     // the match after the command
 };
 

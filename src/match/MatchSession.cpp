@@ -529,6 +529,7 @@ void MatchSession::record(const Command &command)
     JournalCodec::Entry entry = command.entry();
     // The wall-clock time, for the match report; replaying ignores it.
     entry.time = QDateTime::currentMSecsSinceEpoch();
+    entry.by = m_origin;
     entry.after = m_s;
     const QByteArray line = JournalCodec::line(entry);
     if (m_logHeader.isEmpty())

@@ -88,6 +88,11 @@ public:
     bool undo();
     bool redo();
 
+    // The device whose command runs now (its name), written into each journal entry; empty:
+    // this PC.
+    void setOrigin(const QString &device) { m_origin = device; }
+    const QString &origin() const { return m_origin; }
+
     // Not part of the match record: the text both clocks show.
     void setClockText(const QString &text);
 
@@ -158,6 +163,7 @@ private:
     // The proposal the snapshot that undo or redo brought back had shown.
     RulesAssistant::Proposal m_restoredProposal;
     mutable QString m_journalId; // the header's "id", made with the first header
+    QString m_origin;
     bool m_journalStarted = false;
     bool m_journalFailed = false;
     bool m_finished = false;

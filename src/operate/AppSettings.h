@@ -25,10 +25,13 @@ struct AppSettings
     int FeedOn = 0;      // 1: the feed runs
     int FeedPort = 8765; // its TCP port
     int FeedLan = 0;     // 1: reachable from other machines, else this machine only
-    // The phone/tablet remote: on (it runs the server on every interface), and its pairing
-    // key as 32 lowercase hex digits (128 bits); empty until the remote is first switched on.
+    // The phone/tablet remote: on (it runs the server on every interface). `RemoteKey` is the
+    // one shared key of earlier versions (32 lowercase hex digits): read once, it becomes the
+    // first device and is never written again. `RemoteDevices`: the paired devices as a JSON
+    // array of {"name", "role" ("bedienung"/"anzeige"), "keyHash" (SHA-256 of the key, hex)}.
     int RemoteOn = 0;
     QString RemoteKey;
+    QString RemoteDevices = QStringLiteral("[]");
     // The rules assistant, stored after the feed: the rule set's name ("aus" off) and the
     // values of the rule set "Eigene" (see RuleSet::customText).
     QString Rules = QStringLiteral("aus");

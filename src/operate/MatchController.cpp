@@ -101,6 +101,8 @@ Commands::Outcome MatchController::run(const QString &id, const Commands::Args &
         return Commands::Outcome::refused(QStringLiteral("Unbekannter Befehl"));
     if (origin.isDevice() && !spec->device)
         return Commands::Outcome::refused(QStringLiteral("Befehl nur am Pult"));
+    if (origin.watchOnly)
+        return Commands::Outcome::refused(QStringLiteral("Nur Anzeige – dieses Gerät darf nichts ändern"));
     const auto call = m_calls.constFind(callKey(id, args));
     if (call == m_calls.constEnd())
         return Commands::Outcome::refused(QStringLiteral("Befehl nicht verfügbar"));
@@ -111,7 +113,11 @@ Commands::Outcome MatchController::run(const QString &id, const Commands::Args &
         return Commands::Outcome::refused(why);
     }
     const Commands::Origin before = std::exchange(m_origin, origin);
+    // The journal names the device for every entry the command writes.
+    const QString sessionBefore = m_session->origin();
+    m_session->setOrigin(origin.device);
     (*call)();
+    m_session->setOrigin(sessionBefore);
     m_origin = before;
     if (origin.isDevice())
         emit deviceCommandRan(origin.device, spec->caption);

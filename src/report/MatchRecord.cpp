@@ -25,6 +25,7 @@ struct Fact
     int points[2] = {0, 0};
     int setsTotal = 0;
     int setsToWin = 3; // SetEnd: the sets that win the match under the rule set of the time
+    QString by;        // the device that gave the command
 };
 using Step = QList<Fact>;
 
@@ -61,6 +62,7 @@ Step factsOf(const JournalCodec::Entry &entry, const MatchSnapshot &before, cons
         Fact f;
         f.kind = kind;
         f.time = entry.time;
+        f.by = entry.by;
         fillPoints(f, at);
         return f;
     };
@@ -286,6 +288,7 @@ MatchRecord MatchRecord::fromJournal(const QByteArray &header, const QList<QByte
                 r.points[1] = f.points[1];
                 r.scorer = f.team;
                 r.server = f.server;
+                r.by = f.by;
                 current.rallies.append(r);
                 current.points[0] = f.points[0];
                 current.points[1] = f.points[1];
@@ -319,6 +322,7 @@ MatchRecord MatchRecord::fromJournal(const QByteArray &header, const QList<QByte
                 e.team = f.team;
                 e.points[0] = f.points[0];
                 e.points[1] = f.points[1];
+                e.by = f.by;
                 record.events.append(e);
                 if (e.kind == Event::Timeout && (f.team == 0 || f.team == 1))
                     ++current.timeouts[f.team];

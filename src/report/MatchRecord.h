@@ -19,6 +19,7 @@ struct MatchRecord
         int points[2] = {0, 0}; // the score of the first and the second team after the rally
         int scorer = 0;  // team index 0 or 1
         int server = -1; // team that served the rally; -1 while no serve was given
+        QString by;      // the device that entered it; empty: this PC
     };
     struct Event
     {
@@ -28,6 +29,7 @@ struct MatchRecord
         qint64 time = 0;
         int team = -1; // Timeout: the team that took it
         int points[2] = {0, 0};
+        QString by; // the device that entered it; empty: this PC (or the rules)
     };
     // Sets: their start is the serve given before the first rally (the toss), else that
     // rally's point; their end is the last rally, not the operator's confirmation.

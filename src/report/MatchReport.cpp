@@ -94,18 +94,20 @@ QString baseName(const MatchRecord &record)
 QByteArray csv(const MatchRecord &record)
 {
     // The board's left and right swap at every side change; the teams' columns do not.
-    QString text = QStringLiteral("Satz;Zeit;%1;%2;Links;Rechts;Punkt für;Aufschlag\r\n")
+    // "Eingabe": who entered the point, this PC ("Pult") or a paired device by its name.
+    QString text = QStringLiteral("Satz;Zeit;%1;%2;Links;Rechts;Punkt für;Aufschlag;Eingabe\r\n")
                        .arg(field(teamName(record, 0)), field(teamName(record, 1)));
     for (const MatchRecord::Set &set : record.sets) {
         for (const MatchRecord::Rally &r : set.rallies) {
-            text += QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8\r\n")
+            text += QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8;%9\r\n")
                         .arg(r.set)
                         .arg(clockTime(r.time))
                         .arg(r.points[0])
                         .arg(r.points[1])
                         .arg(r.left)
                         .arg(r.right)
-                        .arg(field(teamName(record, r.scorer)), field(teamName(record, r.server)));
+                        .arg(field(teamName(record, r.scorer)), field(teamName(record, r.server)),
+                             field(r.by.isEmpty() ? QStringLiteral("Pult") : r.by));
         }
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
@@ -139,12 +141,16 @@ QByteArray json(const MatchRecord &record, const Extras &extras)
     for (const MatchRecord::Set &set : record.sets) {
         QJsonArray rallies;
         for (const MatchRecord::Rally &r : set.rallies) {
-            rallies.append(QJsonObject{{QStringLiteral("time"), clockTime(r.time)},
-                                       {QStringLiteral("left"), r.left},
-                                       {QStringLiteral("right"), r.right},
-                                       {QStringLiteral("points"), pair(r.points)},
-                                       {QStringLiteral("scored"), teamName(record, r.scorer)},
-                                       {QStringLiteral("served"), teamName(record, r.server)}});
+            QJsonObject rally{{QStringLiteral("time"), clockTime(r.time)},
+                              {QStringLiteral("left"), r.left},
+                              {QStringLiteral("right"), r.right},
+                              {QStringLiteral("points"), pair(r.points)},
+                              {QStringLiteral("scored"), teamName(record, r.scorer)},
+                              {QStringLiteral("served"), teamName(record, r.server)}};
+            // The device that entered it; none: this PC.
+            if (!r.by.isEmpty())
+                rally.insert(QStringLiteral("by"), r.by);
+            rallies.append(rally);
         }
         sets.append(QJsonObject{{QStringLiteral("set"), set.number},
                                 {QStringLiteral("points"), pair(set.points)},
@@ -164,6 +170,8 @@ QByteArray json(const MatchRecord &record, const Extras &extras)
                       {QStringLiteral("points"), pair(e.points)}};
         if (e.kind == MatchRecord::Event::Timeout)
             o.insert(QStringLiteral("team"), teamName(record, e.team));
+        if (!e.by.isEmpty())
+            o.insert(QStringLiteral("by"), e.by);
         events.append(o);
     }
     const QJsonObject scoresheet{{QStringLiteral("competition"), extras.competition},

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QPageLayout>
 #include <QPageSize>
@@ -330,10 +331,35 @@ bool writePdf(const MatchRecord &record, const Extras &extras, const QString &pa
                 case MatchRecord::Event::TechnicalTimeout: what = QStringLiteral("Technische Auszeit"); break;
                 case MatchRecord::Event::SideChange: what = QStringLiteral("Seitenwechsel"); break;
                 }
+                if (!e.by.isEmpty())
+                    what += QStringLiteral(" (%1)").arg(e.by);
                 lines.append(QStringLiteral("Satz %1, %2:%3, %4 – %5").arg(e.set).arg(e.points[0]).arg(e.points[1]).arg(clock(e.time), what));
             }
             if (lines.isEmpty())
                 lines.append(QStringLiteral("keine"));
+            // Who entered what, once a paired device entered anything: the points and these events.
+            QStringList origins;
+            QHash<QString, int> entered;
+            const auto count = [&](const QString &by) {
+                const QString who = by.isEmpty() ? QStringLiteral("Pult") : by;
+                if (!entered.contains(who))
+                    origins.append(who);
+                ++entered[who];
+            };
+            for (const MatchRecord::Set &set : record.sets) {
+                for (const MatchRecord::Rally &r : set.rallies)
+                    count(r.by);
+            }
+            for (const MatchRecord::Event &e : record.events) {
+                if (e.kind != MatchRecord::Event::TechnicalTimeout)
+                    count(e.by);
+            }
+            if (origins.size() > 1 || (origins.size() == 1 && origins.first() != QLatin1String("Pult"))) {
+                QStringList parts;
+                for (const QString &who : std::as_const(origins))
+                    parts.append(QStringLiteral("%1 %2").arg(who).arg(entered.value(who)));
+                lines.append(QStringLiteral("Eingegeben von: ") + parts.join(QStringLiteral(", ")));
+            }
             const double gap = mm(6);
             const double column = (width - gap) / 2;
             QList<double> heights;

@@ -29,6 +29,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -300,6 +301,25 @@ Gaps gaps(const QList<long long> &paints)
     return g;
 }
 
+// One `POST /api/command` for a point on the left with the device's key; the HTTP status.
+int apiCommand(const Options &o, int delta)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(o.port));
+    if (!socket.waitForConnected(5000))
+        return 0;
+    const QByteArray body = R"({"cmd":"point","side":"left","delta":)" + QByteArray::number(delta) + "}";
+    socket.write("POST /api/command HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(o.port) + "\r\nAuthorization: Bearer "
+                 + o.key.toLatin1() + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
+                 + "\r\n\r\n" + body);
+    QByteArray in;
+    // The server closes the connection after its answer.
+    while (socket.state() != QAbstractSocket::UnconnectedState && socket.waitForReadyRead(10000))
+        in += socket.readAll();
+    in += socket.readAll();
+    return in.startsWith("HTTP/1.1 ") ? in.mid(9, 3).toInt() : 0;
+}
+
 int latency(const Options &o)
 {
     CdpBrowser b;
@@ -330,28 +350,51 @@ int latency(const Options &o)
         }
         sleepMs(120); // lets the board repaint before the next tap
     }
+    // The same through the control API, as a Stream Deck or a script calls it: the call's
+    // time on the same clock, the answer awaited (it comes once the console ran the command).
+    QList<long long> called;
+    QStringList calledExpected;
+    for (int i = 0; i < o.taps; ++i) {
+        const bool up = i % 2 == 0;
+        called.append(monotonicNs());
+        const int status = apiCommand(o, up ? 1 : -1);
+        calledExpected.append(QString::number(start + (up ? 1 : 0)));
+        if (status != 200) {
+            out << "FAIL call " << i << " answered " << status << Qt::endl;
+            return 1;
+        }
+        sleepMs(120);
+    }
     sleepMs(2500); // the trace reaches its file once a second
     const QList<ScorePaint> paints = scorePaints(o.trace);
-    std::vector<double> ms;
     int missing = 0;
-    for (int i = 0; i < o.taps; ++i) {
-        const long long until = i + 1 < o.taps ? tapped[i + 1] : LLONG_MAX;
-        const auto found = std::find_if(paints.begin(), paints.end(), [&](const ScorePaint &p) {
-            return p.at >= tapped[i] && p.at < until && p.name == QLatin1String("Label5L") && p.caption == expected[i];
-        });
-        if (found == paints.end())
-            ++missing;
-        else
-            ms.push_back((found->at - tapped[i]) / 1e6);
-    }
-    out << QStringLiteral("taps %1 | board repaints found %2 | tap to repaint: median %3 ms, p95 %4 ms, min %5 ms, max %6 ms")
-               .arg(o.taps)
-               .arg(ms.size())
-               .arg(percentile(ms, 0.5), 0, 'f', 1)
-               .arg(percentile(ms, 0.95), 0, 'f', 1)
-               .arg(percentile(ms, 0), 0, 'f', 1)
-               .arg(percentile(ms, 1), 0, 'f', 1)
-        << Qt::endl;
+    const auto measure = [&](const QList<long long> &at, const QStringList &want) {
+        std::vector<double> ms;
+        for (qsizetype i = 0; i < at.size(); ++i) {
+            const long long until = i + 1 < at.size() ? at[i + 1] : LLONG_MAX;
+            const auto found = std::find_if(paints.begin(), paints.end(), [&](const ScorePaint &p) {
+                return p.at >= at[i] && p.at < until && p.name == QLatin1String("Label5L") && p.caption == want[i];
+            });
+            if (found == paints.end())
+                ++missing;
+            else
+                ms.push_back((found->at - at[i]) / 1e6);
+        }
+        return ms;
+    };
+    const auto line = [&](const char *what, const std::vector<double> &ms) {
+        out << QStringLiteral("%1 %2 | board repaints found %3 | to repaint: median %4 ms, p95 %5 ms, min %6 ms, max %7 ms")
+                   .arg(QLatin1String(what))
+                   .arg(o.taps)
+                   .arg(ms.size())
+                   .arg(percentile(ms, 0.5), 0, 'f', 1)
+                   .arg(percentile(ms, 0.95), 0, 'f', 1)
+                   .arg(percentile(ms, 0), 0, 'f', 1)
+                   .arg(percentile(ms, 1), 0, 'f', 1)
+            << Qt::endl;
+    };
+    line("page taps", measure(tapped, expected));
+    line("API calls", measure(called, calledExpected));
     return missing == 0 && b.error().isEmpty() ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
 // The remote: pairs with the key from the address's fragment (it never leaves this page in a
 // request line), shows the score from the program's state documents and sends the taps as
-// commands. A tap while the connection is down is dropped, never sent later: the operator
+// commands. A device paired to watch ("anzeige") gets the same page without a single button:
+// the program refuses its commands anyway, the page only does not offer any. A tap while the connection is down is dropped, never sent later: the operator
 // sees the disabled buttons and taps again once they are back.
 "use strict";
 
@@ -9,6 +10,7 @@
   const RETRY_MS = 1000;
   const TAKEN_MS = 500;
   const REFUSED_MS = 4000;
+  const TIMEOUTS_PER_SET = 2;
   const key = new URLSearchParams(location.hash.slice(1)).get("k") || "";
 
   // Ids: a random prefix per page load and a counter, so a reload never reuses an id.
@@ -98,6 +100,7 @@
     // The buttons keep their place; without a proposal they are neither seen nor tapped.
     for (const id of ["proposal-confirm", "proposal-dismiss"]) {
       const b = $(id);
+      if (!b) continue; // a watching device's page has none
       b.classList.toggle("idle", !proposal);
       b.disabled = !proposal || state !== "connected";
     }
@@ -125,6 +128,8 @@
       const lamps = $("timeouts-" + side);
       lamps.dataset.taken = t.timeouts;
       lamps.querySelectorAll("span").forEach((lamp, i) => lamp.classList.toggle("on", i < t.timeouts));
+      const taken = Math.min(t.timeouts || 0, TIMEOUTS_PER_SET);
+      text("timeouts-text-" + side, "Auszeiten: " + taken + " genommen, " + (TIMEOUTS_PER_SET - taken) + " übrig");
     }
     // As on the board: no set number until one is known.
     const setKnown = s.set !== null && s.set !== undefined;
@@ -179,11 +184,20 @@
     if (!m || typeof m !== "object") return;
     if (m.type === undefined) { show(m); return; }
     switch (m.type) {
-      case "welcome": setState("connected"); break;
+      case "welcome": welcome(m); break;
       case "refused": setState("refused", m.reason || REFUSAL); break;
       case "ack": answered(m); break;
       case "error": if (m.id !== undefined) answered(m); else refuse(m.reason || ""); break;
     }
+  }
+
+  function welcome(m) {
+    if (m.role === "anzeige" && document.body.dataset.role !== "anzeige") {
+      document.body.dataset.role = "anzeige";
+      document.title = "Anzeige" + (m.name ? " – " + m.name : "");
+      for (const el of document.querySelectorAll("button, #controls-left, #controls-right, #common")) el.remove();
+    }
+    setState("connected");
   }
 
   function connect() {
@@ -214,7 +228,8 @@
   }
 
   function hideReset() {
-    $("reset-box").hidden = true;
+    const box = $("reset-box");
+    if (box) box.hidden = true;
     clearTimeout(hideReset.timer);
   }
 
