@@ -289,6 +289,8 @@ private slots:
         QCOMPARE(c.pairWindow()->shownAddress(), QString());
         QTRY_COMPARE(w.t.settings.values.value(QStringLiteral("RemoteOn")).toInt(), 1);
         QCOMPARE(w.t.settings.values.value(QStringLiteral("RemoteKey")).toString(), QString());
+        QCOMPARE(c.Settings.RemoteKey, QString()); // no key is made for the remote as a whole
+        QVERIFY2(c.windowTitle().endsWith(QStringLiteral("Fernbedienung: kein Gerät verbunden")), qPrintable(c.windowTitle()));
         QVERIFY(!c.windowTitle().contains(QLatin1String("Feed:")));
     }
 
@@ -352,6 +354,9 @@ private slots:
         QVERIFY(scorerGot.first().contains(QLatin1String("\"role\":\"bedienung\"")));
         QVERIFY(benchGot.first().contains(QLatin1String("\"role\":\"anzeige\"")));
         QTRY_COMPARE(c.remoteCaption(), QStringLiteral("Fernbedienung: Anschreibetisch, Bank Gast"));
+        QVERIFY2(c.windowTitle().endsWith(c.remoteCaption()), qPrintable(c.windowTitle()));
+        for (const QString &key : {first, second})
+            QVERIFY(!c.windowTitle().contains(key));
         QTRY_COMPARE(window->ListDevices->topLevelItem(1)->text(2), QStringLiteral("verbunden"));
 
         // The key went with the window.
@@ -370,6 +375,7 @@ private slots:
         QTRY_VERIFY(benchClosed);
         QVERIFY2(benchGot.last().contains(QLatin1String("Nicht gekoppelt")), qPrintable(benchGot.last()));
         QTRY_COMPARE(c.remoteCaption(), QStringLiteral("Fernbedienung: Anschreibetisch"));
+        QVERIFY2(c.windowTitle().endsWith(QStringLiteral("Fernbedienung: Anschreibetisch")), qPrintable(c.windowTitle()));
         QCOMPARE(window->ListDevices->topLevelItemCount(), 1);
         // The other keeps scoring, named in the journal.
         scorer.sendTextMessage(QStringLiteral("{\"type\":\"cmd\",\"id\":\"a1\",\"cmd\":\"point\",\"side\":\"left\",\"delta\":1}"));

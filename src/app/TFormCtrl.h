@@ -363,7 +363,7 @@ public:
     FeedServer *feedServer() const { return m_feedServer; }
     // Starts, stops or restarts the feed's server as the settings demand (it runs while the
     // feed or the remote is on, on every interface while the LAN option or the remote is on),
-    // and hands it the remote's state; a remote that is on without a usable key gets one.
+    // and hands it the remote's state.
     void applyNetworkSettings();
 
     // ---- the phone/tablet remote (TFormCtrlRemote) ----
@@ -440,7 +440,7 @@ private:
     void showFeedStatus();
     // Hands the remote's setting to the server when it changed since the last time.
     void handRemoteToServer();
-    std::optional<std::pair<bool, QString>> m_remoteHanded;
+    std::optional<bool> m_remoteHanded;
     FeedHub *m_feedHub = nullptr;
     FeedServer *m_feedServer = nullptr;
     QString m_captionWithoutFeed;

@@ -4,7 +4,6 @@
 // The remote shares the feed's server: it runs while either of them is on.
 #include "app/TFormCtrl.h"
 
-#include "app/RemoteKey.h"
 #include "controls/TLabel3D.h"
 #include "display/TFormTablo.h"
 #include "feed/FeedHub.h"
@@ -104,11 +103,6 @@ void TFormCtrl::mFeedClick()
 void TFormCtrl::applyNetworkSettings()
 {
     const bool remote = Settings.RemoteOn == 1;
-    if (remote && !isRemoteKey(Settings.RemoteKey)) {
-        Settings.RemoteKey = makeRemoteKey();
-        m_storeEvenUnchanged = true;
-        settingsMayHaveChanged();
-    }
     handRemoteToServer();
 
     const bool run = Settings.FeedOn == 1 || remote;
@@ -132,11 +126,12 @@ void TFormCtrl::applyNetworkSettings()
 void TFormCtrl::handRemoteToServer()
 {
     // Only a change: every call starts the remote anew, which would drop commands on their way.
-    const std::pair<bool, QString> remote{Settings.RemoteOn == 1, Settings.RemoteKey};
+    // The devices and their keys go to the server on their own (handDevicesToServer).
+    const bool remote = Settings.RemoteOn == 1;
     if (m_remoteHanded == remote)
         return;
     m_remoteHanded = remote;
-    m_feedServer->setRemote(remote.first, remote.second.toLatin1());
+    m_feedServer->setRemote(remote);
 }
 
 void TFormCtrl::showFeedStatus()
@@ -147,9 +142,9 @@ void TFormCtrl::showFeedStatus()
     QStringList status;
     if (running && Settings.FeedOn == 1)
         status << QStringLiteral("Feed: ") + m_feedServer->overlayUrl().toString();
-    // The count of remotes only: the key stays in the pairing window.
+    // Who is connected; no key ever shows here.
     if (running && Settings.RemoteOn == 1)
-        status << QStringLiteral("Fernbedienung: %1 verbunden").arg(m_feedServer->remoteCount());
+        status << remoteCaption();
     if (!running && !m_feedProblem.isEmpty()) {
         const QString what = Settings.RemoteOn != 1   ? QStringLiteral("Feed")
                              : Settings.FeedOn == 1 ? QStringLiteral("Feed und Fernbedienung")
