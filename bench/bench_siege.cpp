@@ -144,7 +144,6 @@ private:
             m_remote = std::make_unique<RawWebSocket>(device(9), m_port, QStringLiteral("/remote/ws"));
             m_remoteClock.start();
             m_helloSent = false;
-            ++remoteTries;
             return;
         }
         const QByteArray in = m_remote->received();
@@ -154,6 +153,8 @@ private:
             m_helloSent = true;
         }
         if (in.contains("\"welcome\"") || m_remote->gone() || m_remoteClock.elapsed() > 5000) {
+            // Counted when it ends: a try the end of the phase cuts off is none.
+            ++remoteTries;
             if (in.contains("\"welcome\"")) {
                 ++remoteIn;
                 remoteWorstMs = std::max<qint64>(remoteWorstMs, m_remoteClock.elapsed());
