@@ -62,6 +62,9 @@ constexpr qsizetype kMaxSuspects = 4096;
 // screen that locked, the Wi-Fi roaming) past any crowd; and how many such are kept.
 constexpr qint64 kKnownDeviceMs = 12 * 60 * 60 * 1000;
 constexpr qsizetype kMaxKnownDevices = 256;
+// How long a new connection is safe from a newcomer that would merely take its place: the time
+// a remote has to say hello.
+constexpr qint64 kSettleMs = 3000;
 
 // The address a connection's share is counted for; null for this machine's own loopback.
 QHostAddress shareAddress(QHostAddress peer)
@@ -160,12 +163,13 @@ bool FeedConnections::makeRoom(const QHostAddress &address)
             most = &h;
     }
     // This machine's own pages and a phone paired here lately always have room; another address
-    // only where the swap leaves the shares more even: two addresses holding one each never push
-    // each other out, or a crowd of new addresses would push every newcomer out before its hello.
+    // only against one that holds more. Where the two would merely change places (one slot
+    // against none), only a connection that has had its time to say hello gives way: otherwise
+    // a crowd of new addresses pushes every newcomer out, a phone among them, before its hello.
     const int own = address.isNull() || known ? -1 : m_perAddress.value(address);
     QTcpSocket *victim = guesser;
     if (!victim) {
-        if (!most || most->count <= own + 1)
+        if (!most || most->count <= own || (most->count == own + 1 && now - most->since < kSettleMs))
             return false;
         victim = most->oldest;
     }

@@ -21,9 +21,9 @@ class QTcpSocket;
 // state message, a pong, a close frame) counts against maxQueuedBytes at the moment it is
 // queued: a client that sends pings and never reads is dropped at that line, not later.
 // When every slot is taken, a newcomer takes the place of the oldest connection of the address
-// that holds the most of them, if that address still holds at least as many as the newcomer's
-// after the swap: paired remotes and this machine's own pages (the streaming program's) never
-// give way. An address where a remote paired lately is that phone's: a connection from it takes
+// that holds the most of them, if that address holds more than the newcomer's own (and, where
+// it holds just one more, if that connection has had its 3 s to say hello): paired remotes and
+// this machine's own pages (the streaming program's) never give way. An address where a remote paired lately is that phone's: a connection from it takes
 // any unpaired one's place and gives way to no one, so a paired phone gets back in however many
 // connections other devices hold and however many addresses they use. An address that has sent
 // a wrong key lately (or no hello) gives way first, takes no one's place and is no phone's.
