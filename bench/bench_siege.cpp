@@ -3,11 +3,13 @@
 // (127.0.0.2-5) that each hold their 16 slots (read-only feeds, remotes that never say hello,
 // silent connections) and send pings without reading on one of them, reconnecting as they are
 // dropped. A paired remote from a fifth device (127.0.0.9) leaves and comes back every two
-// seconds. Measured: the process's resident memory, the gaps of a 10 ms precise timer on the
+// seconds, saying hello 300 ms after it connected (a phone on a busy Wi-Fi). Measured: the process's resident memory, the gaps of a 10 ms precise timer on the
 // user-interface thread (the running text's tick), how long the remote takes to get in and the
 // server thread's CPU. A third minute has 200 addresses (127.0.1.x) send wrong keys as fast as
 // they are answered, the paired remote still coming back (its address never failed).
-// The attackers run on a thread of their own; the server on its own as in the program.
+// The attackers run on a thread of their own, the phone on another (a device of its own, not
+// slowed by the attackers' work), the server on its own as in the program. No attacker reads
+// more than a few kB, so what the process holds is the server's, not the attackers' buffers.
 //   bench_siege [seconds per phase, default 60]
 #include "feed/FeedHub.h"
 #include "feed/FeedServer.h"
@@ -34,6 +36,7 @@
 namespace {
 
 const QByteArray kKey = QByteArrayLiteral("00112233445566778899aabbccddeeff");
+constexpr qint64 kPhoneHelloMs = 300;
 
 qint64 residentKb() { return residentBytes() / 1024; }
 
@@ -66,7 +69,8 @@ class Siege : public QObject
 {
 public:
     enum Kind { Quiet, Hold, Guess };
-    Siege(quint16 port, Kind kind) : m_port(port), m_attack(kind == Hold), m_guess(kind == Guess) {}
+    // `phone`: only the paired phone; otherwise only the attackers.
+    Siege(quint16 port, Kind kind, bool phone) : m_port(port), m_attack(kind == Hold), m_guess(kind == Guess), m_phone(phone) {}
     std::atomic<int> guesses{0};
     std::atomic<int> drops{0};
     std::atomic<int> remoteTries{0};
@@ -98,7 +102,7 @@ private:
             std::erase_if(m_guessers, [](const auto &c) { return c->gone(); });
             while (m_guessers.size() < 200) {
                 const int n = 10 + int(m_next++ % 200);
-                m_guessers.push_back(std::make_unique<RawWebSocket>(QHostAddress(QStringLiteral("127.0.1.%1").arg(n)), m_port, QStringLiteral("/remote/ws")));
+                m_guessers.push_back(std::make_unique<RawWebSocket>(QHostAddress(QStringLiteral("127.0.1.%1").arg(n)), m_port, QStringLiteral("/remote/ws"), 4096));
                 m_guessers.back()->bytes.reserve(512);
             }
             for (auto &g : m_guessers) {
@@ -123,7 +127,7 @@ private:
                                          : n % 3 == 0 ? QStringLiteral("/ws")
                                          : n % 3 == 1 ? QStringLiteral("/remote/ws")
                                                       : QString();
-                    mine.push_back(std::make_unique<RawWebSocket>(device(2 + a), m_port, path, n == 0 ? 4096 : 0));
+                    mine.push_back(std::make_unique<RawWebSocket>(device(2 + a), m_port, path, 4096));
                 }
                 // The first connection of each device floods.
                 RawWebSocket &flood = *mine.front();
@@ -131,6 +135,8 @@ private:
                     flood.sendPings(500);
             }
         }
+        if (!m_phone)
+            return;
         // The paired phone: comes in, stays a while, leaves.
         if (!m_remote && m_sinceRemote.isValid() && m_sinceRemote.elapsed() < 1000)
             return;
@@ -138,15 +144,17 @@ private:
             m_remote = std::make_unique<RawWebSocket>(device(9), m_port, QStringLiteral("/remote/ws"));
             m_remoteClock.start();
             m_helloSent = false;
-            ++remoteTries;
             return;
         }
         const QByteArray in = m_remote->received();
-        if (!m_helloSent && in.contains("\r\n\r\n")) {
+        // Its page says hello a while after the connection opened, as on a busy Wi-Fi.
+        if (!m_helloSent && in.contains("\r\n\r\n") && m_remoteClock.elapsed() >= kPhoneHelloMs) {
             m_remote->sendText("{\"type\":\"hello\",\"key\":\"" + kKey + "\"}");
             m_helloSent = true;
         }
         if (in.contains("\"welcome\"") || m_remote->gone() || m_remoteClock.elapsed() > 5000) {
+            // Counted when it ends: a try the end of the phase cuts off is none.
+            ++remoteTries;
             if (in.contains("\"welcome\"")) {
                 ++remoteIn;
                 remoteWorstMs = std::max<qint64>(remoteWorstMs, m_remoteClock.elapsed());
@@ -160,6 +168,7 @@ private:
     quint16 m_port;
     bool m_attack;
     bool m_guess;
+    bool m_phone;
     std::vector<std::unique_ptr<RawWebSocket>> m_guessers;
     quint64 m_next = 0;
     std::vector<std::unique_ptr<RawWebSocket>> m_held[4];
@@ -189,10 +198,15 @@ Phase runPhase(quint16 port, Siege::Kind kind, int seconds)
     phase.rssStartKb = phase.rssMostKb = residentKb();
     const double cpuBefore = feedThreadCpuSeconds();
     QThread thread;
-    Siege siege(port, kind);
+    Siege siege(port, kind, false);
     siege.moveToThread(&thread);
     thread.start();
     QMetaObject::invokeMethod(&siege, [&siege] { siege.run(); });
+    QThread phoneThread;
+    Siege phone(port, Siege::Quiet, true);
+    phone.moveToThread(&phoneThread);
+    phoneThread.start();
+    QMetaObject::invokeMethod(&phone, [&phone] { phone.run(); });
 
     QEventLoop loop;
     QElapsedTimer sinceTick;
@@ -212,12 +226,15 @@ Phase runPhase(quint16 port, Siege::Kind kind, int seconds)
     phase.feedCpuShare = (feedThreadCpuSeconds() - cpuBefore) / seconds;
     phase.guesses = siege.guesses;
     QMetaObject::invokeMethod(&siege, [&siege] { siege.stop(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(&phone, [&phone] { phone.stop(); }, Qt::BlockingQueuedConnection);
     phase.drops = siege.drops;
-    phase.remoteTries = siege.remoteTries;
-    phase.remoteIn = siege.remoteIn;
-    phase.remoteWorstMs = siege.remoteWorstMs;
+    phase.remoteTries = phone.remoteTries;
+    phase.remoteIn = phone.remoteIn;
+    phase.remoteWorstMs = phone.remoteWorstMs;
     thread.quit();
     thread.wait();
+    phoneThread.quit();
+    phoneThread.wait();
     // The devices are gone: what the server held for them goes too.
     QElapsedTimer settle;
     settle.start();

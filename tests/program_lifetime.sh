@@ -8,7 +8,8 @@
 #  - absurd window bounds in the settings file: the console comes onto the screen, at most its
 #    size, the program stays small and ends on SIGTERM;
 #  - SIGTERM (and SIGHUP) while a start-up box is open (settings read in part, the resume
-#    question): exit code 0, no crash, the settings file whole;
+#    question, the hall folder that cannot be made): exit code 0, no crash, the settings file
+#    whole;
 #  - a second start in the same folder ends at once, one copy runs, its console in front.
 # Usage: program_lifetime.sh <path of Brantelo>   (starts its own Xvfb through xvfb-run)
 set -euo pipefail
@@ -242,6 +243,21 @@ echo "ok: the unfinished match is offered again after end signals during its que
 rm -f "$settings.partial"
 # The last round's match is not offered to the starts below.
 find "$HOME/.local/share" -name 'Spiel*.journal' -delete
+
+# The hall folder cannot be made (a file holds its name): its error box, then SIGTERM.
+touch "$HOME/Brantelo"
+"$exe" --hall-folder >"$work/out.hall" 2>&1 &
+pid=$!
+box=$(box_of "$pid") || fail "no box about the hall folder"
+[ "$(xdotool getwindowname "$box")" = Brantelo ] || fail "the window open at the start is not the hall folder's box: $(xdotool getwindowname "$box")"
+sleep 0.5
+kill -TERM "$pid"
+ended "$pid"
+[ "$rc" = 0 ] || { cat "$work/out.hall" >&2; fail "SIGTERM during the box about the hall folder: $rc"; }
+settings_whole || fail "the settings file after SIGTERM in the hall folder's box: $(cat "$settings")"
+[ ! -e .Brantelo.lock ] || fail "the lock file stayed after SIGTERM in the hall folder's box"
+rm -f "$HOME/Brantelo"
+echo "ok: SIGTERM during the box about the hall folder ended with 0, the settings whole"
 
 # One copy per folder.
 "$exe" >"$work/out.first" 2>&1 &

@@ -1,3 +1,5 @@
+#include "app/BranteloApplication.h"
+#include "app/TFormCtrl.h"
 #include "operate/AppSettings.h"
 #include "controls/TLabel3D.h"
 #include "controls/TRunLabel.h"
@@ -9,6 +11,7 @@
 #include "platform/FontUnits.h"
 #include "support/FakeServices.h"
 #include "toolkit/TPanel.h"
+#include "tournament/TournamentPublisher.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -132,6 +135,7 @@ private slots:
     void defaultButton();
     void lookOfTheDialog();
     void reportHeaderBox();
+    void tournamentSectionAppliesOnOkOnly();
     void realFontChooserKeepsFontAndColour();
 };
 
@@ -301,7 +305,7 @@ void TestCfgDialog::controlsAsDesigned()
     Fixture f;
     TCfgDialog &d = *f.dialog;
     QCOMPARE(d.windowTitle(), QStringLiteral("Einstellungen"));
-    QCOMPARE(d.size(), QSize(569, 435));
+    QCOMPARE(d.size(), QSize(849, 435));
 
     const QList<std::pair<const char *, const char *>> captions{
         {"gbTitle", " Titel "}, {"RadioButton1", "Text"}, {"RadioButton2", "Logo"},
@@ -313,7 +317,9 @@ void TestCfgDialog::controlsAsDesigned()
         {"gb1", " Titel "}, {"gb2", " Zeit "}, {"gb5", " Satz "}, {"gb3", " Namen "}, {"gb4", " Auszeitdauer "},
         {"bFont1", "Schrift"}, {"bFont2", "Schrift"}, {"bFont3", "Schrift"}, {"bFont4", "Schrift"}, {"bFont5", "Schrift"},
         {"gbNetwork", " Netzwerk "}, {"cbFeedOn", "Live-Feed"}, {"LabelPort", "Port:"},
-        {"cbFeedLan", "im Netzwerk erreichbar"}, {"cbRemoteOn", "Fernbedienung"}};
+        {"cbFeedLan", "im Netzwerk erreichbar"}, {"cbRemoteOn", "Fernbedienung"},
+        {"gbTournament", " Turnier "}, {"cbMqttOn", "Spielstand an das Turnier senden"},
+        {"cbMqttTls", "TLS (verschlüsselt, meist Port 8883)"}, {"cbMqttPasswordClear", "Passwort löschen"}};
     for (const auto &[name, caption] : captions) {
         QWidget *w = d.findChild<QWidget *>(QLatin1String(name));
         QVERIFY2(w, name);
@@ -853,13 +859,33 @@ void TestCfgDialog::lookOfTheDialog()
     const QPixmap grab = f.dialog->grab();
     if (const QByteArray dir = qgetenv("BRANTELO_GRAB_DIR"); !dir.isEmpty())
         grab.save(QString::fromLocal8Bit(dir) + QStringLiteral("/cfg_dialog.png"));
-    // Columns: every control inside its column, none crossing the gap between them.
+    // Columns: every control of the designed two inside its column, none crossing the gap
+    // between them; the tournament's section right of them, inside the dialog.
     for (QWidget *w : f.dialog->findChildren<QWidget *>()) {
         if (w->parentWidget() != f.dialog.get() || w->isHidden() || w == f.dialog->ListBox1)
             continue;
         const QRect g = w->geometry();
+        if (w == f.dialog->gbTournament) {
+            QVERIFY(g.left() >= TCfgDialog::kDesignedWidth - 1);
+            QVERIFY(QRect(0, 0, TCfgDialog::kClientWidth, TCfgDialog::kClientHeight).contains(g));
+            continue;
+        }
         QVERIFY2(g.right() <= 281 || g.left() >= 288, qPrintable(w->objectName()));
-        QVERIFY2(QRect(0, 0, 569, TCfgDialog::kClientHeight).contains(g), qPrintable(w->objectName()));
+        QVERIFY2(QRect(0, 0, TCfgDialog::kDesignedWidth, TCfgDialog::kClientHeight).contains(g), qPrintable(w->objectName()));
+    }
+    // The tournament's fields: inside their group, apart, captions not cut off.
+    QList<QWidget *> tournament;
+    for (QWidget *w : f.dialog->gbTournament->findChildren<QWidget *>())
+        tournament.append(w);
+    QVERIFY(tournament.size() >= 10);
+    for (QWidget *w : tournament) {
+        QVERIFY2(f.dialog->gbTournament->rect().contains(w->geometry()), qPrintable(w->objectName()));
+        if (qobject_cast<QCheckBox *>(w) || (qobject_cast<QLabel *>(w) && !static_cast<QLabel *>(w)->wordWrap()))
+            QVERIFY2(w->sizeHint().width() <= w->width(), qPrintable(w->objectName()));
+        for (QWidget *other : tournament) {
+            if (w != other && w->parentWidget() == f.dialog->gbTournament && other->parentWidget() == f.dialog->gbTournament)
+                QVERIFY2(!w->geometry().intersects(other->geometry()), qPrintable(w->objectName() + QLatin1Char('/') + other->objectName()));
+        }
     }
     // The number fields lie in the blanks of their labels, not over their words.
     for (TSpinEdit *field : {f.dialog->seTimeBlink, f.dialog->seLogoBlink, f.dialog->seTimeOut}) {
@@ -917,6 +943,101 @@ void TestCfgDialog::reportHeaderBox()
         QCOMPARE(now.Venue, accept ? QStringLiteral("Sporthalle am See") : QStringLiteral("Halle Nord"));
         QCOMPARE(now.Scorer, accept ? QStringLiteral("Jana Schröder") : QString());
     }
+}
+
+// The section "Turnier" in the program's own dialog (F2): filled and confirmed, its values are
+// in the console's settings, stored, and the publisher has them; the password is shown nowhere
+// and an empty field keeps it; Abbrechen changes nothing.
+void TestCfgDialog::tournamentSectionAppliesOnOkOnly()
+{
+    TestServices t;
+    BranteloApplication app(t.services());
+    app.start();
+    TFormCtrl &console = *app.console();
+    TCfgDialog &d = *app.cfgDialog();
+    // Runs `fill` in the open dialog, then presses OK or Abbrechen, and lets the stores run.
+    const auto settingsDialog = [&](const std::function<void()> &fill, bool ok) {
+        QTimer::singleShot(0, &d, [&] {
+            QVERIFY(d.isVisible());
+            QVERIFY(d.gbTournament->isVisible());
+            fill();
+            QTest::mouseClick(ok ? d.OKBtn : d.CancelBtn, Qt::LeftButton);
+        });
+        console.CFG1Click();
+        QTest::qWait(20);
+    };
+    const auto stored = [&](const char *name) { return t.settings.values.value(QLatin1String(name)); };
+
+    settingsDialog([&] {
+        QVERIFY(!d.cbMqttOn->isChecked());
+        QCOMPARE(d.eCourt->text(), QStringLiteral("Feld 1"));
+        QCOMPARE(d.eMqttPassword->echoMode(), QLineEdit::Password);
+        QVERIFY(!d.cbMqttPasswordClear->isEnabled()); // nothing stored to clear
+        d.cbMqttOn->setChecked(true);
+        QTest::keyClicks(d.eMqttHost, QStringLiteral(" 127.0.0.1 "));
+        d.seMqttPort->setValue(18830);
+        d.cbMqttTls->setChecked(true);
+        QTest::keyClicks(d.eMqttUser, QStringLiteral("feld3"));
+        QTest::keyClicks(d.eMqttPassword, QStringLiteral("Geh31m!"));
+        d.eTournament->setText(QStringLiteral("Pfingstturnier Süd"));
+        d.eCourt->setText(QStringLiteral("Feld 3"));
+    }, true);
+    const AppSettings &s = console.Settings;
+    QCOMPARE(s.MqttOn, 1);
+    QCOMPARE(s.MqttHost, QStringLiteral("127.0.0.1"));
+    QCOMPARE(s.MqttPort, 18830);
+    QCOMPARE(s.MqttTls, 1);
+    QCOMPARE(s.MqttUser, QStringLiteral("feld3"));
+    QCOMPARE(s.MqttPassword, QStringLiteral("Geh31m!"));
+    QCOMPARE(s.Tournament, QStringLiteral("Pfingstturnier Süd"));
+    QCOMPARE(s.Court, QStringLiteral("Feld 3"));
+    QTRY_COMPARE(stored("Court").toString(), QStringLiteral("Feld 3"));
+    QCOMPARE(stored("MqttOn").toInt(), 1);
+    QCOMPARE(stored("MqttHost").toString(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(stored("MqttPort").toInt(), 18830);
+    QCOMPARE(stored("MqttTls").toInt(), 1);
+    QCOMPARE(stored("MqttUser").toString(), QStringLiteral("feld3"));
+    QCOMPARE(stored("MqttPassword").toString(), QStringLiteral("Geh31m!"));
+    QCOMPARE(stored("Tournament").toString(), QStringLiteral("Pfingstturnier Süd"));
+    // Applied at once: the publisher works with them.
+    QCOMPARE(app.tournament()->settings().court, QStringLiteral("Feld 3"));
+    QCOMPARE(app.tournament()->settings().password, QStringLiteral("Geh31m!"));
+    QVERIFY(app.tournament()->settings().on);
+
+    // Shown again: the password is in no field; left empty it stays. Abbrechen keeps everything,
+    // whatever was typed.
+    const QVariantMap before = t.settings.values;
+    settingsDialog([&] {
+        QCOMPARE(d.eCourt->text(), QStringLiteral("Feld 3"));
+        QVERIFY(d.eMqttPassword->text().isEmpty());
+        for (QLineEdit *field : d.findChildren<QLineEdit *>())
+            QVERIFY2(!field->text().contains(QStringLiteral("Geh31m")), qPrintable(field->objectName()));
+        QVERIFY(d.cbMqttPasswordClear->isEnabled());
+        d.cbMqttOn->setChecked(false);
+        d.eCourt->setText(QStringLiteral("Feld 9"));
+        QTest::keyClicks(d.eMqttPassword, QStringLiteral("anders"));
+        d.cbMqttPasswordClear->setChecked(true);
+    }, false);
+    QCOMPARE(s.MqttOn, 1);
+    QCOMPARE(s.Court, QStringLiteral("Feld 3"));
+    QCOMPARE(s.MqttPassword, QStringLiteral("Geh31m!"));
+    QCOMPARE(t.settings.values, before);
+    QCOMPARE(app.tournament()->settings().court, QStringLiteral("Feld 3"));
+
+    // OK with the password left empty keeps it; then "Passwort löschen" clears it,
+    // and an emptied court name takes the default.
+    settingsDialog([&] { d.eCourt->setText(QStringLiteral("Feld 4")); }, true);
+    QCOMPARE(s.Court, QStringLiteral("Feld 4"));
+    QCOMPARE(s.MqttPassword, QStringLiteral("Geh31m!"));
+    settingsDialog([&] {
+        d.cbMqttPasswordClear->setChecked(true);
+        QVERIFY(!d.eMqttPassword->isEnabled());
+        d.eCourt->clear();
+    }, true);
+    QCOMPARE(s.MqttPassword, QString());
+    QCOMPARE(s.Court, QStringLiteral("Feld 1"));
+    QTRY_COMPARE(stored("MqttPassword").toString(), QString());
+    QCOMPARE(app.tournament()->settings().password, QString());
 }
 
 QTEST_MAIN(TestCfgDialog)

@@ -229,6 +229,22 @@ private slots:
         QCOMPARE(at(client.last(), QStringLiteral("seq")).toInt(), at(client.messages.at(1), QStringLiteral("seq")).toInt() + 1);
     }
 
+    // Other views (the tournament's state) hear of every change of the view, also while the
+    // feed is off and publishes nothing.
+    void hubTellsOtherViewsWhileTheFeedIsOff()
+    {
+        FeedHub hub;
+        QStringList titles;
+        connect(&hub, &FeedHub::viewChanged, &hub, [&titles](const FeedView &view) { titles << view.title; });
+        QSignalSpy published(&hub, &FeedHub::published);
+        hub.setTitle(QStringLiteral("Pfingstcup"));
+        hub.setTicker(QStringLiteral("Bratwurst"), true);
+        hub.setTitle(QStringLiteral("Pfingstcup")); // unchanged: nothing
+        QCOMPARE(titles, (QStringList{"Pfingstcup", "Pfingstcup"}));
+        QCOMPARE(published.count(), 0);
+        QCOMPARE(hub.view().tickerText, QStringLiteral("Bratwurst"));
+    }
+
     void logosFollowTheScoreboard()
     {
         FeedConsole f;

@@ -12,7 +12,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QWebSocket>
+#include <QThread>
 #include <QtTest>
+#include <array>
+#include <atomic>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -37,8 +40,9 @@ int status(quint16 port, const QString &path)
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
-// A remote from its own device: upgrade, hello with the key, true once welcomed.
-bool pairs(RawWebSocket &remote, int withinMs)
+// A remote from its own device: upgrade, hello with the key, true once welcomed. `helloAfterMs`:
+// the hello goes that long after the connection opened (a phone on a busy Wi-Fi, its page waking).
+bool pairs(RawWebSocket &remote, int withinMs, int helloAfterMs = 0)
 {
     QElapsedTimer took;
     took.start();
@@ -46,7 +50,7 @@ bool pairs(RawWebSocket &remote, int withinMs)
     while (took.elapsed() < withinMs) {
         QTest::qWait(5);
         const QByteArray in = remote.received();
-        if (!helloSent && in.contains("\r\n\r\n")) {
+        if (!helloSent && in.contains("\r\n\r\n") && took.elapsed() >= helloAfterMs) {
             if (!in.startsWith("HTTP/1.1 101"))
                 return false;
             remote.sendText("{\"type\":\"hello\",\"key\":\"" + kKey + "\"}");
@@ -59,6 +63,57 @@ bool pairs(RawWebSocket &remote, int withinMs)
     }
     return false;
 }
+
+// A crowd of 200 devices (127.0.1.10 to .209) on a thread of their own, each keeping one
+// connection open and opening it anew as soon as it is gone: every other one a remote that
+// sends a wrong key the moment it may, the rest read-only feeds that never time out.
+class Crowd : public QObject
+{
+public:
+    explicit Crowd(quint16 port) : m_port(port) {}
+    std::atomic<int> wrongKeys{0};
+    std::atomic<int> opened{0};
+
+    void run()
+    {
+        auto *tick = new QTimer(this);
+        tick->setInterval(2);
+        connect(tick, &QTimer::timeout, this, [this] { step(); });
+        tick->start();
+    }
+    void stop()
+    {
+        qDeleteAll(children());
+        for (auto &c : m_devices)
+            c.reset();
+    }
+
+private:
+    void step()
+    {
+        for (size_t i = 0; i < m_devices.size(); ++i) {
+            auto &c = m_devices[i];
+            const bool guesser = i % 2 == 0;
+            if (c && c->gone())
+                c.reset();
+            if (!c) {
+                c = std::make_unique<RawWebSocket>(QHostAddress(QStringLiteral("127.0.1.%1").arg(10 + i)), m_port,
+                                                   guesser ? QStringLiteral("/remote/ws") : QStringLiteral("/ws"), 4096);
+                c->bytes.reserve(512);
+                ++opened;
+                continue;
+            }
+            if (guesser && !c->bytes.startsWith('!') && c->received().contains("\r\n\r\n")) {
+                c->sendText("{\"type\":\"hello\",\"key\":\"ffeeddccbbaa99887766554433221100\"}");
+                c->bytes = "!";
+                ++wrongKeys;
+            }
+        }
+    }
+
+    quint16 m_port;
+    std::array<std::unique_ptr<RawWebSocket>, 200> m_devices;
+};
 
 } // namespace
 
@@ -159,7 +214,7 @@ private slots:
 
         for (int round = 0; round < 3; ++round) {
             RawWebSocket remote(device(9), port, QStringLiteral("/remote/ws"));
-            QVERIFY2(pairs(remote, 2000), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(QString::fromLatin1(remote.received().left(200)))));
+            QVERIFY2(pairs(remote, 3000, 500), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(QString::fromLatin1(remote.received().left(200)))));
             QCOMPARE(server.remoteCount(), 1);
             // The attackers take their slots again; the paired remote keeps its own.
             refill();
@@ -178,6 +233,44 @@ private slots:
         QCOMPARE(status(port, QStringLiteral("/overlay")), 200);
         QVERIFY(!obsClosed);
         QCOMPARE(obs.state(), QAbstractSocket::ConnectedState);
+    }
+
+    // Many addresses each holding one slot, half of them sending wrong keys as fast as they are
+    // answered, the other half read-only feeds, all reconnecting at once when dropped: a phone
+    // that paired here before leaves and comes back ten times, slow to say hello as on a busy
+    // Wi-Fi, and is welcomed every time.
+    void crowdOfAddressesCannotLockThePairedRemoteOut()
+    {
+        FeedHub hub;
+        FeedServer server(&hub);
+        server.setRemote(true, kKey);
+        QVERIFY(server.start(0, false));
+        const quint16 port = server.port();
+        {
+            RawWebSocket first(device(9), port, QStringLiteral("/remote/ws"));
+            QVERIFY(pairs(first, 5000));
+        }
+        QThread thread;
+        Crowd crowd(port);
+        crowd.moveToThread(&thread);
+        thread.start();
+        QMetaObject::invokeMethod(&crowd, [&crowd] { crowd.run(); });
+        const auto stopCrowd = qScopeGuard([&] {
+            QMetaObject::invokeMethod(&crowd, [&crowd] { crowd.stop(); }, Qt::BlockingQueuedConnection);
+            thread.quit();
+            thread.wait();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(server.clientCount(), 64, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(crowd.wrongKeys > 200, 20000);
+
+        for (int round = 0; round < 10; ++round) {
+            QTest::qWait(300); // the crowd takes the slot back meanwhile
+            RawWebSocket remote(device(9), port, QStringLiteral("/remote/ws"));
+            QVERIFY2(pairs(remote, 3000, 500), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(QString::fromLatin1(remote.received().left(200)))));
+            remote.socket->abort();
+        }
+        QVERIFY(server.clientCount() <= 64);
+        qInfo("the crowd opened %d connections and sent %d wrong keys", int(crowd.opened), int(crowd.wrongKeys));
     }
 };
 

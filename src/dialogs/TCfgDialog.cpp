@@ -738,100 +738,90 @@ void TCfgDialog::bDefaultClick()
 }
 
 // ---- the section "Turnier": the court's publishing to a tournament's MQTT broker ----
-// Its own small window behind a button in the network group: the dialog's fixed layout has no
-// room for eight more fields. Its values wait there and apply with the dialog's OK.
+// A column of its own right of the designed two, which stay as they were. Its values apply
+// with the dialog's OK and never with Abbrechen.
 
-TCfgTournament::TCfgTournament(QWidget *parent) : QDialog(parent)
+TCfgDialog::~TCfgDialog() = default;
+
+void TCfgDialog::createTournamentSection()
 {
-    setObjectName(QStringLiteral("TCfgTournament"));
-    setWindowTitle(QStringLiteral("Turnier"));
-    auto *form = new QFormLayout(this);
-    const auto named = [](QWidget *w, const char *name) {
+    gbTournament = new QGroupBox(QStringLiteral(" Turnier "), this);
+    gbTournament->setObjectName(QStringLiteral("gbTournament"));
+    gbTournament->setGeometry(kDesignedWidth - 1, 4, 273, 390);
+    const auto named = [](auto *w, const char *name) {
         w->setObjectName(QLatin1String(name));
         return w;
     };
-    cbMqttOn = static_cast<QCheckBox *>(named(new QCheckBox(QStringLiteral("Spielstand an das Turnier senden"), this), "cbMqttOn"));
-    form->addRow(cbMqttOn);
-    eMqttHost = static_cast<QLineEdit *>(named(new QLineEdit(this), "eMqttHost"));
-    eMqttHost->setPlaceholderText(QStringLiteral("Rechner des Brokers, z. B. 192.168.1.10"));
-    form->addRow(QStringLiteral("Broker:"), eMqttHost);
-    seMqttPort = static_cast<TSpinEdit *>(named(new TSpinEdit(1, 65535, AppSettings().MqttPort, this), "seMqttPort"));
-    form->addRow(QStringLiteral("Port:"), seMqttPort);
-    cbMqttTls = static_cast<QCheckBox *>(named(new QCheckBox(QStringLiteral("TLS (verschlüsselt, meist Port 8883)"), this), "cbMqttTls"));
-    form->addRow(cbMqttTls);
-    eMqttUser = static_cast<QLineEdit *>(named(new QLineEdit(this), "eMqttUser"));
-    form->addRow(QStringLiteral("Benutzer:"), eMqttUser);
-    eMqttPassword = static_cast<QLineEdit *>(named(new QLineEdit(this), "eMqttPassword"));
-    // Never shown: the field shows dots only.
+    // Captions left, fields from x 84, a row every 25 pixels.
+    const auto row = [this](const QString &caption, QWidget *field, int y, int width = 179) {
+        label(caption, gbTournament, 10, y + 3);
+        field->setGeometry(84, y, width, 21);
+    };
+    cbMqttOn = named(new QCheckBox(QStringLiteral("Spielstand an das Turnier senden"), gbTournament), "cbMqttOn");
+    cbMqttOn->setGeometry(10, 20, 253, 17);
+    eMqttHost = named(new QLineEdit(gbTournament), "eMqttHost");
+    eMqttHost->setPlaceholderText(QStringLiteral("z. B. 192.168.1.10"));
+    eMqttHost->setToolTip(QStringLiteral("Rechner des MQTT-Brokers"));
+    row(QStringLiteral("Broker:"), eMqttHost, 44);
+    seMqttPort = named(new TSpinEdit(1, 65535, AppSettings().MqttPort, gbTournament), "seMqttPort");
+    row(QStringLiteral("Port:"), seMqttPort, 69, 60);
+    cbMqttTls = named(new QCheckBox(QStringLiteral("TLS (verschlüsselt, meist Port 8883)"), gbTournament), "cbMqttTls");
+    cbMqttTls->setGeometry(10, 96, 253, 17);
+    eMqttUser = named(new QLineEdit(gbTournament), "eMqttUser");
+    row(QStringLiteral("Benutzer:"), eMqttUser, 119);
+    // The stored password is never put into the field: it shows dots for what is typed, and an
+    // empty field keeps what is stored (or none).
+    eMqttPassword = named(new QLineEdit(gbTournament), "eMqttPassword");
     eMqttPassword->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("Passwort:"), eMqttPassword);
-    eTournament = static_cast<QLineEdit *>(named(new QLineEdit(this), "eTournament"));
-    form->addRow(QStringLiteral("Turnier:"), eTournament);
-    eCourt = static_cast<QLineEdit *>(named(new QLineEdit(this), "eCourt"));
-    form->addRow(QStringLiteral("Feld:"), eCourt);
-    auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    form->addRow(buttons);
+    row(QStringLiteral("Passwort:"), eMqttPassword, 144);
+    cbMqttPasswordClear = named(new QCheckBox(QStringLiteral("Passwort löschen"), gbTournament), "cbMqttPasswordClear");
+    cbMqttPasswordClear->setGeometry(84, 168, 179, 17);
+    connect(cbMqttPasswordClear, &QCheckBox::toggled, eMqttPassword, [this](bool clear) {
+        eMqttPassword->setEnabled(!clear);
+        if (clear)
+            eMqttPassword->clear();
+    });
+    eTournament = named(new QLineEdit(gbTournament), "eTournament");
+    row(QStringLiteral("Turnier:"), eTournament, 194);
+    eCourt = named(new QLineEdit(gbTournament), "eCourt");
+    row(QStringLiteral("Feld:"), eCourt, 219);
+    LabelTournamentWhat = named(new QLabel(QStringLiteral("Sendet jeden Spielstand über einen MQTT-Broker an die "
+                                                          "Turnier-Übersicht (BranteloTurnier) und an Ticker der Liga. "
+                                                          "Ohne Haken wird nichts gesendet."),
+                                           gbTournament),
+                                "LabelTournamentWhat");
+    LabelTournamentWhat->setWordWrap(true);
+    LabelTournamentWhat->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LabelTournamentWhat->setGeometry(10, 252, 253, 128);
 }
 
-void TCfgTournament::showValues(const AppSettings &s)
+void TCfgDialog::showTournament(const AppSettings &s)
 {
     cbMqttOn->setChecked(s.MqttOn == 1);
     eMqttHost->setText(s.MqttHost);
     seMqttPort->setValue(s.MqttPort);
     cbMqttTls->setChecked(s.MqttTls == 1);
     eMqttUser->setText(s.MqttUser);
-    eMqttPassword->setText(s.MqttPassword);
+    cbMqttPasswordClear->setChecked(false);
+    cbMqttPasswordClear->setEnabled(!s.MqttPassword.isEmpty());
+    eMqttPassword->clear();
+    eMqttPassword->setPlaceholderText(s.MqttPassword.isEmpty() ? QStringLiteral("keins") : QStringLiteral("gespeichert – leer lassen"));
     eTournament->setText(s.Tournament);
     eCourt->setText(s.Court);
 }
 
-void TCfgTournament::readValues(AppSettings &s) const
+void TCfgDialog::tournamentInto(AppSettings &s) const
 {
     s.MqttOn = cbMqttOn->isChecked() ? 1 : 0;
     s.MqttHost = eMqttHost->text().trimmed();
     s.MqttPort = seMqttPort->value();
     s.MqttTls = cbMqttTls->isChecked() ? 1 : 0;
     s.MqttUser = eMqttUser->text();
-    s.MqttPassword = eMqttPassword->text();
+    if (cbMqttPasswordClear->isChecked())
+        s.MqttPassword.clear();
+    else if (!eMqttPassword->text().isEmpty())
+        s.MqttPassword = eMqttPassword->text();
     // An empty name keeps the default, as when read from the settings.
     s.Tournament = eTournament->text().trimmed().isEmpty() ? AppSettings().Tournament : eTournament->text().trimmed();
     s.Court = eCourt->text().trimmed().isEmpty() ? AppSettings().Court : eCourt->text().trimmed();
-}
-
-TCfgDialog::~TCfgDialog() = default;
-
-void TCfgDialog::createTournamentSection()
-{
-    m_tournament = std::make_unique<AppSettings>();
-    tournamentWindow = new TCfgTournament(this);
-    bTournament = new QPushButton(QStringLiteral("Turnier …"), gbNetwork);
-    bTournament->setObjectName(QStringLiteral("bTournament"));
-    bTournament->setGeometry(163, 62, 100, 23);
-    bTournament->setToolTip(QStringLiteral("Spielstand über einen MQTT-Broker an die Turnier-Übersicht senden"));
-    connect(bTournament, &QPushButton::clicked, this, [this] {
-        tournamentWindow->showValues(*m_tournament);
-        if (tournamentWindow->exec() == QDialog::Accepted)
-            tournamentWindow->readValues(*m_tournament);
-    });
-}
-
-void TCfgDialog::showTournament(const AppSettings &settings)
-{
-    *m_tournament = settings;
-}
-
-void TCfgDialog::tournamentInto(AppSettings &settings) const
-{
-    settings.MqttOn = m_tournament->MqttOn;
-    settings.MqttHost = m_tournament->MqttHost;
-    settings.MqttPort = m_tournament->MqttPort;
-    settings.MqttTls = m_tournament->MqttTls;
-    settings.MqttUser = m_tournament->MqttUser;
-    settings.MqttPassword = m_tournament->MqttPassword;
-    settings.Tournament = m_tournament->Tournament;
-    settings.Court = m_tournament->Court;
 }

@@ -27,12 +27,11 @@ struct AppSettings;
 
 // The settings dialog: title text or logo, names line and team names, highest set, timeout
 // length and sound, running-text speed, the scoreboard's monitor, the rules, the network (live
-// feed, port, LAN, remote), and the scoreboard's six colours and six fonts. Created once and shown modally by the settings command, which fills the colours,
+// feed, port, LAN, remote), the scoreboard's six colours and six fonts, and in a column right of
+// them the tournament (the MQTT broker the court publishes to). Created once and shown modally by the settings command, which fills the colours,
 // numbers and sound before showing it and reads the fields after "OK"; the dialog fills the
 // rest itself on every showing. Fonts are the exception to "nothing before OK": a font chosen
 // here, and "Default", go to the scoreboard at once.
-class TCfgTournament;
-
 class TCfgDialog : public QDialog
 {
     Q_OBJECT
@@ -119,10 +118,21 @@ public:
     QLineEdit *eReportScorer = nullptr;
     void setReportHeader(const AppSettings::ReportHeader &header);
     AppSettings::ReportHeader reportHeader() const;
-    // The section "Turnier": its window, opened from the network group.
-    QPushButton *bTournament = nullptr;
-    TCfgTournament *tournamentWindow = nullptr;
-    // The tournament's values as edited (after "OK" of the dialog: into the live settings).
+    // The section "Turnier", a column right of the designed two: the broker, the credentials
+    // and the names in the topics. The password field is empty on every showing (the stored
+    // one is shown nowhere): left empty it keeps the stored password, or none.
+    QGroupBox *gbTournament = nullptr;
+    QCheckBox *cbMqttOn = nullptr;
+    QLineEdit *eMqttHost = nullptr;
+    TSpinEdit *seMqttPort = nullptr;
+    QCheckBox *cbMqttTls = nullptr;
+    QLineEdit *eMqttUser = nullptr;
+    QLineEdit *eMqttPassword = nullptr;
+    QCheckBox *cbMqttPasswordClear = nullptr;
+    QLineEdit *eTournament = nullptr;
+    QLineEdit *eCourt = nullptr;
+    QLabel *LabelTournamentWhat = nullptr;
+    // The section's values as edited (after "OK" of the dialog: into the live settings).
     void tournamentInto(AppSettings &settings) const;
     QPushButton *bDefault = nullptr;
     QPushButton *OKBtn = nullptr;
@@ -156,7 +166,9 @@ public:
     QPushButton *bFont4 = nullptr;
     QListWidget *ListBox1 = nullptr;
 
-    static constexpr int kClientWidth = 569;
+    // The designed two columns, and the whole dialog with the section "Turnier" right of them.
+    static constexpr int kDesignedWidth = 569;
+    static constexpr int kClientWidth = kDesignedWidth + 280;
     static constexpr int kClientHeight = 435;
     static constexpr const char *kTeamListFile = "Mannschaften.txt";
 
@@ -199,25 +211,4 @@ private:
     TColor m_lastPickedColor = clBlack;
     QString m_pictureDir;
     QString m_pictureFile;
-    // The tournament's values as edited in the section, from the live settings on showing.
-    std::unique_ptr<AppSettings> m_tournament;
-};
-
-// The section "Turnier" of the settings: the broker, the credentials and the names in the topics.
-class TCfgTournament : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit TCfgTournament(QWidget *parent = nullptr);
-    void showValues(const AppSettings &settings);
-    void readValues(AppSettings &settings) const;
-
-    QCheckBox *cbMqttOn = nullptr;
-    QLineEdit *eMqttHost = nullptr;
-    TSpinEdit *seMqttPort = nullptr;
-    QCheckBox *cbMqttTls = nullptr;
-    QLineEdit *eMqttUser = nullptr;
-    QLineEdit *eMqttPassword = nullptr;
-    QLineEdit *eTournament = nullptr;
-    QLineEdit *eCourt = nullptr;
 };

@@ -58,6 +58,13 @@ namespace {
 // How long an address the remote refused gives way first, and how many such are kept.
 constexpr qint64 kSuspectMs = 10 * 60 * 1000;
 constexpr qsizetype kMaxSuspects = 4096;
+// How long an address where a remote paired counts as that phone's, for it to come back (a
+// screen that locked, the Wi-Fi roaming) past any crowd; and how many such are kept.
+constexpr qint64 kKnownDeviceMs = 12 * 60 * 60 * 1000;
+constexpr qsizetype kMaxKnownDevices = 256;
+// How long a new connection is safe from a newcomer that would merely take its place: the time
+// a remote has to say hello.
+constexpr qint64 kSettleMs = 3000;
 
 // The address a connection's share is counted for; null for this machine's own loopback.
 QHostAddress shareAddress(QHostAddress peer)
@@ -128,11 +135,13 @@ bool FeedConnections::makeRoom(const QHostAddress &address)
     // A guesser takes no one's place.
     if (!address.isNull() && suspect(address))
         return false;
+    const bool known = knownDevice(address, now);
     QHash<QHostAddress, Holder> holders;
     QTcpSocket *guesser = nullptr;
     qint64 guesserSince = 0;
     for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
-        if (it->address.isNull() || it->paired)
+        // A known phone's connection is its way back in: it gives way to no one.
+        if (it->address.isNull() || it->paired || knownDevice(it->address, now))
             continue;
         if (suspect(it->address)) {
             if (!guesser || it->since < guesserSince) {
@@ -153,11 +162,14 @@ bool FeedConnections::makeRoom(const QHostAddress &address)
         if (!most || h.count > most->count || (h.count == most->count && h.since < most->since))
             most = &h;
     }
-    // This machine's own pages always have room; another address only against one that holds more.
-    const int own = address.isNull() ? -1 : m_perAddress.value(address);
+    // This machine's own pages and a phone paired here lately always have room; another address
+    // only against one that holds more. Where the two would merely change places (one slot
+    // against none), only a connection that has had its time to say hello gives way: otherwise
+    // a crowd of new addresses pushes every newcomer out, a phone among them, before its hello.
+    const int own = address.isNull() || known ? -1 : m_perAddress.value(address);
     QTcpSocket *victim = guesser;
     if (!victim) {
-        if (!most || most->count <= own)
+        if (!most || most->count <= own || (most->count == own + 1 && now - most->since < kSettleMs))
             return false;
         victim = most->oldest;
     }
@@ -168,14 +180,32 @@ bool FeedConnections::makeRoom(const QHostAddress &address)
     return true;
 }
 
+bool FeedConnections::knownDevice(const QHostAddress &address, qint64 now) const
+{
+    if (address.isNull())
+        return false;
+    const auto it = m_knownDevices.constFind(address);
+    return it != m_knownDevices.cend() && now - *it < kKnownDeviceMs;
+}
+
 void FeedConnections::paired(const QHostAddress &peer, quint16 port)
 {
     for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
         if (it.key()->peerPort() == port && it.key()->peerAddress().isEqual(peer, QHostAddress::TolerantConversion)) {
             it->paired = true;
-            return;
+            break;
         }
     }
+    const QHostAddress address = shareAddress(peer);
+    if (address.isNull())
+        return;
+    const qint64 now = m_clock.elapsed();
+    if (m_knownDevices.size() >= kMaxKnownDevices && !m_knownDevices.contains(address)) {
+        m_knownDevices.removeIf([now](const auto &entry) { return now - entry.value() >= kKnownDeviceMs; });
+        if (m_knownDevices.size() >= kMaxKnownDevices)
+            m_knownDevices.erase(m_knownDevices.begin());
+    }
+    m_knownDevices.insert(address, now);
 }
 
 void FeedConnections::failedKey(const QHostAddress &peer)
@@ -183,6 +213,8 @@ void FeedConnections::failedKey(const QHostAddress &peer)
     const QHostAddress address = shareAddress(peer);
     if (address.isNull())
         return;
+    // Whoever sends a wrong key from it now is not the phone that paired there.
+    m_knownDevices.remove(address);
     const qint64 now = m_clock.elapsed();
     if (m_suspects.size() >= kMaxSuspects && !m_suspects.contains(address)) {
         m_suspects.removeIf([now](const auto &entry) { return now - entry.value() >= kSuspectMs; });

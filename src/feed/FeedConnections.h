@@ -21,10 +21,12 @@ class QTcpSocket;
 // state message, a pong, a close frame) counts against maxQueuedBytes at the moment it is
 // queued: a client that sends pings and never reads is dropped at that line, not later.
 // When every slot is taken, a newcomer takes the place of the oldest connection of the address
-// that holds the most of them, if that address holds more than the newcomer's own: paired
-// remotes and this machine's own pages (the streaming program's) never give way, so a paired
-// phone gets back in however many connections a few other devices hold. An address that has
-// sent a wrong key lately (or no hello) gives way first and takes no one's place.
+// that holds the most of them, if that address holds more than the newcomer's own (and, where
+// it holds just one more, if that connection has had its 3 s to say hello): paired remotes and
+// this machine's own pages (the streaming program's) never give way. An address where a remote paired lately is that phone's: a connection from it takes
+// any unpaired one's place and gives way to no one, so a paired phone gets back in however many
+// connections other devices hold and however many addresses they use. An address that has sent
+// a wrong key lately (or no hello) gives way first, takes no one's place and is no phone's.
 class FeedConnections : public QTcpServer
 {
     Q_OBJECT
@@ -97,6 +99,8 @@ private:
     // Frees one slot for a newcomer from `address` (null: this machine); false when no
     // connection has to give way to it.
     bool makeRoom(const QHostAddress &address);
+    // A remote paired from this address lately (and no wrong key came from it since).
+    bool knownDevice(const QHostAddress &address, qint64 now) const;
     void overflowed() { ++m_overflows; }
 
     Limits m_limits;
@@ -108,5 +112,7 @@ private:
     int m_evicted = 0;
     // Addresses refused by the remote lately, and when.
     QHash<QHostAddress, qint64> m_suspects;
+    // Addresses where a remote paired, and when it last did.
+    QHash<QHostAddress, qint64> m_knownDevices;
     int m_overflows = 0;
 };

@@ -68,6 +68,7 @@ void FeedHub::setLogo(int side, const QImage &logo, bool transparent)
 
 void FeedHub::changed()
 {
+    emit viewChanged(m_view);
     if (!m_active || m_timer.isActive())
         return;
     const qint64 since = m_sinceLast.isValid() ? m_sinceLast.elapsed() : kFrameMs;

@@ -51,6 +51,9 @@ signals:
     void published(const QByteArray &json);
     // A side's logo changed (sent before the message that names its new version).
     void logoChanged(int side, const QImage &logo, bool transparent);
+    // The view changed, whether the feed is on or off (other views of the board, such as the
+    // tournament's state, take it from here).
+    void viewChanged(const FeedView &view);
 
 private:
     void changed();

@@ -37,6 +37,9 @@ quint16 FeedNetwork::listen(quint16 port, bool lan, const QByteArray &json, QStr
     close();
     m_content.setMessage(json);
     auto *connections = new FeedConnections(m_limits, &m_clientCount);
+    // A flood of connections refused one by one fills the system's queue of new ones; past it a
+    // phone's connection is dropped and tried again only a second later.
+    connections->setListenBacklogSize(1024);
     if (!connections->listen(lan ? QHostAddress::Any : QHostAddress::LocalHost, port)) {
         if (error)
             *error = connections->errorString();

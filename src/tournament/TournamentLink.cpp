@@ -79,6 +79,12 @@ void TournamentLink::setLiveState(const MatchSnapshot &snapshot)
     pump();
 }
 
+void TournamentLink::setFeedView(const FeedView &decor)
+{
+    m_outbox.setFeedView(decor);
+    pump();
+}
+
 void TournamentLink::connected()
 {
     m_client.publish(m_root + QStringLiteral("/online"), QByteArrayLiteral("1"), 1, true);

@@ -23,6 +23,7 @@ public:
     void configure(const TournamentSettings &settings);
     void add(const QByteArray &header, qsizetype from, const QList<QByteArray> &entries);
     void setLiveState(const MatchSnapshot &snapshot);
+    void setFeedView(const FeedView &decor);
     // The end: "0" on the online topic, the acknowledgements written, disconnected.
     void shutdown();
 

@@ -16,15 +16,22 @@ QJsonObject parse(const QByteArray &line)
     return QJsonDocument::fromJson(line).object();
 }
 
-// The state a feed client reads at /api/state, for this snapshot.
-QJsonObject stateObject(const MatchSnapshot &snapshot)
+} // namespace
+
+QJsonObject TournamentOutbox::stateObject(const MatchSnapshot &snapshot) const
 {
-    FeedView view;
+    // What a feed client reads at /api/state; its own "seq" is replaced by the journal's.
+    FeedView view = m_decor;
     view.match = snapshot;
     return parse(feedJson(view, 0));
 }
 
-} // namespace
+void TournamentOutbox::setFeedView(const FeedView &decor)
+{
+    m_decor = decor;
+    m_decor.match = MatchSnapshot();
+    m_stateDirty = m_hasState;
+}
 
 TournamentOutbox::TournamentOutbox(QString ackFile) : m_ackFile(std::move(ackFile))
 {
@@ -41,7 +48,7 @@ void TournamentOutbox::setNames(const QString &tournament, const QString &court)
         return;
     m_tournament = tournament;
     m_court = court;
-    m_stateDirty = !m_state.isEmpty();
+    m_stateDirty = m_hasState;
 }
 
 QByteArray TournamentOutbox::journalId(const QByteArray &header)
@@ -90,7 +97,8 @@ void TournamentOutbox::append(Journal &journal, const QByteArray &entry)
     MatchSnapshot snapshot;
     QString problem;
     if (MatchSession::decode(o.value(QLatin1String("s")).toObject(), &snapshot, &problem)) {
-        m_state = stateObject(snapshot);
+        m_stateSnapshot = snapshot;
+        m_hasState = true;
         m_stateMatch = match;
         m_stateSeq = seq;
         m_stateDirty = true;
@@ -121,7 +129,8 @@ void TournamentOutbox::adoptLeftover(const QByteArray &header, const QList<QByte
 
 void TournamentOutbox::setLiveState(const MatchSnapshot &snapshot)
 {
-    m_state = stateObject(snapshot);
+    m_stateSnapshot = snapshot;
+    m_hasState = true;
     if (!m_journals.isEmpty() && !m_journals.last().entries.isEmpty()) {
         m_stateMatch = m_journals.last().match.last();
         m_stateSeq = m_journals.last().seq.last();
@@ -176,7 +185,7 @@ void TournamentOutbox::rewind()
 {
     for (Journal &journal : m_journals)
         journal.sent = journal.acked;
-    m_stateDirty = !m_state.isEmpty();
+    m_stateDirty = m_hasState;
 }
 
 void TournamentOutbox::acknowledge(int j, qsizetype index)
@@ -201,9 +210,9 @@ qsizetype TournamentOutbox::pending() const
 
 QByteArray TournamentOutbox::statePayload() const
 {
-    if (m_state.isEmpty())
+    if (!m_hasState)
         return QByteArray();
-    QJsonObject state = m_state;
+    QJsonObject state = stateObject(m_stateSnapshot);
     const QJsonObject m = meta(m_stateMatch, m_stateSeq);
     for (auto it = m.begin(); it != m.end(); ++it)
         state.insert(it.key(), it.value());

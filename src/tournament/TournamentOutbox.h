@@ -1,11 +1,12 @@
 #pragma once
 
+#include "feed/FeedView.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 
-struct MatchSnapshot;
 
 // The court's outbox is its match journal: every entry becomes one event message, numbered by
 // its match and sequence number, and stays in the outbox until the broker has acknowledged it.
@@ -33,6 +34,9 @@ public:
     void adoptLeftover(const QByteArray &header, const QList<QByteArray> &entries);
     // The match as shown when no journal entry came with the change (team names chosen).
     void setLiveState(const MatchSnapshot &snapshot);
+    // The board's title, running text, clock option and logos (the view's match is not read):
+    // the state and every event's state carry them as the feed's document does.
+    void setFeedView(const FeedView &decor);
 
     struct Event
     {
@@ -73,6 +77,8 @@ private:
     Journal &journalFor(const QByteArray &id);
     void append(Journal &journal, const QByteArray &entry);
     QJsonObject meta(const QString &match, int seq) const;
+    // The feed's document for this match, with the board's other fields.
+    QJsonObject stateObject(const MatchSnapshot &snapshot) const;
 
     QString m_ackFile;
     QJsonObject m_ackedOnDisk;
@@ -80,7 +86,10 @@ private:
     QString m_tournament;
     QString m_court;
     QList<Journal> m_journals;
-    QJsonObject m_state;
+    FeedView m_decor;
+    // The newest state's match; m_hasState: there is one.
+    MatchSnapshot m_stateSnapshot;
+    bool m_hasState = false;
     QString m_stateMatch;
     int m_stateSeq = 0;
     bool m_stateDirty = false;

@@ -30,6 +30,7 @@ void TournamentPublisher::apply(const TournamentSettings &settings)
     m_settings = settings;
     QMetaObject::invokeMethod(m_link, [link = m_link, settings] { link->configure(settings); });
     if (settings.on && !wasOn) {
+        QMetaObject::invokeMethod(m_link, [link = m_link, decor = m_decor] { link->setFeedView(decor); });
         m_handed = 0;
         handOver();
     }
@@ -37,6 +38,22 @@ void TournamentPublisher::apply(const TournamentSettings &settings)
         m_caption.clear();
         emit captionChanged(m_caption);
     }
+}
+
+void TournamentPublisher::setFeedView(const FeedView &view)
+{
+    // Called on every change of the feed's view, points included: only a change of what the
+    // journal does not hold goes on.
+    if (view.title == m_decor.title && view.tickerText == m_decor.tickerText && view.tickerMoving == m_decor.tickerMoving
+        && view.clockShown == m_decor.clockShown && view.logoVersion == m_decor.logoVersion)
+        return;
+    m_decor.title = view.title;
+    m_decor.tickerText = view.tickerText;
+    m_decor.tickerMoving = view.tickerMoving;
+    m_decor.clockShown = view.clockShown;
+    m_decor.logoVersion = view.logoVersion;
+    if (m_settings.on)
+        QMetaObject::invokeMethod(m_link, [link = m_link, decor = m_decor] { link->setFeedView(decor); });
 }
 
 void TournamentPublisher::matchChanged(const MatchSnapshot &snapshot)

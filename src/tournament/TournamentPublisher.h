@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feed/FeedView.h"
 #include "tournament/TournamentLink.h"
 #include "tournament/TournamentSettings.h"
 
@@ -30,6 +31,11 @@ public:
     // empty while off.
     QString caption() const { return m_caption; }
 
+    // What the board shows besides the match (title, running text, clock option, logos), as the
+    // feed's view has it: the state topic carries the same document as the feed. The view's
+    // match is not read; the match comes from the journal.
+    void setFeedView(const FeedView &view);
+
     // Waits until the link has taken everything handed so far (tests).
     void sync();
 
@@ -52,4 +58,5 @@ private:
     qsizetype m_handed = 0;
     qsizetype m_first = -1;
     QString m_names;
+    FeedView m_decor;
 };

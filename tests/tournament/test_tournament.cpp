@@ -2,6 +2,7 @@
 // acknowledgements, three courts publishing through a broker that stops for 30 s, a court
 // killed with points the broker never had, and a refused password in the caption. Every test
 // starts its own mosquitto on a free loopback port with a configuration of its own.
+#include "feed/FeedView.h"
 #include "match/MatchSession.h"
 #include "tournament/TournamentOutbox.h"
 #include "tournament/TournamentPublisher.h"
@@ -244,6 +245,7 @@ private slots:
     void topicNames_data();
     void topicNames();
     void outboxNumbersMatchesAndKeepsAcknowledgements();
+    void stateCarriesTheFeedsDocument();
     void threeCourtsThroughBrokerOutage();
     void killedCourtSendsWhatTheBrokerNeverHad();
     void refusedPasswordInCaption();
@@ -341,6 +343,95 @@ void TestTournament::outboxNumbersMatchesAndKeepsAcknowledgements()
     TournamentOutbox stranger(dir.filePath(QStringLiteral("other")));
     stranger.adoptLeftover(header, entries);
     QCOMPARE(stranger.pending(), 0);
+}
+
+// The retained state on the broker now (mosquitto_sub takes it and ends); empty when none.
+QJsonObject retainedState(quint16 port, const QString &court)
+{
+    QProcess sub;
+    sub.start(QStringLiteral("mosquitto_sub"),
+              {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port), QStringLiteral("-C"),
+               QStringLiteral("1"), QStringLiteral("-W"), QStringLiteral("5"), QStringLiteral("-t"),
+               TournamentTopics::courtRoot(kTournament, court) + QStringLiteral("/state")});
+    sub.waitForFinished(10000);
+    return QJsonDocument::fromJson(sub.readAllStandardOutput()).object();
+}
+
+// The state topic carries the feed's whole document (title, running text, clock, logos), the
+// board's fields set before the tournament is switched on and changed later alike, plus the
+// court, the tournament, the match and the journal's seq.
+void TestTournament::stateCarriesTheFeedsDocument()
+{
+    Broker broker;
+    QVERIFY(broker.start());
+    QTemporaryDir journals;
+    MatchSession session;
+    session.setJournalFolder(journals.path());
+    TournamentPublisher publisher(&session);
+    FeedView view;
+    view.title = QStringLiteral("Pfingstcup");
+    view.tickerText = QStringLiteral("Bratwurst 2 € am Stand");
+    view.tickerMoving = true;
+    view.clockShown = false;
+    view.logoVersion = {3, 0};
+    view.match.name1 = QStringLiteral("nicht aus dem Journal"); // the view's match is not read
+    publisher.setFeedView(view);
+    TournamentSettings s;
+    s.on = true;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = broker.port();
+    s.tournament = kTournament;
+    s.court = QStringLiteral("Feld 2");
+    publisher.apply(s);
+    QVERIFY(QTest::qWaitFor([&] { return publisher.caption() == QStringLiteral("Turnier: verbunden"); }, 10000));
+    session.point(1, false);
+    session.point(1, false);
+
+    // Everything the feed's document holds for this view and match, with the journal's numbers.
+    const auto expected = [&](const FeedView &v) {
+        FeedView shown = v;
+        shown.match = session.snapshot();
+        QJsonObject doc = QJsonDocument::fromJson(feedJson(shown, 0)).object();
+        doc.insert(QStringLiteral("court"), QStringLiteral("Feld 2"));
+        doc.insert(QStringLiteral("tournament"), kTournament);
+        return doc;
+    };
+    const auto withoutMatchId = [](QJsonObject o) {
+        o.remove(QStringLiteral("match"));
+        o.remove(QStringLiteral("seq"));
+        return o;
+    };
+    QJsonObject state;
+    QVERIFY2(QTest::qWaitFor([&] {
+                 publisher.sync();
+                 state = retainedState(broker.port(), QStringLiteral("Feld 2"));
+                 return state[QLatin1String("seq")].toInt() == 2;
+             }, 20000),
+             QJsonDocument(state).toJson().constData());
+    QCOMPARE(withoutMatchId(state), withoutMatchId(expected(view)));
+    QCOMPARE(state[QLatin1String("title")].toString(), QStringLiteral("Pfingstcup"));
+    QCOMPARE(state[QLatin1String("ticker")][QLatin1String("text")].toString(), QStringLiteral("Bratwurst 2 € am Stand"));
+    QCOMPARE(state[QLatin1String("left")][QLatin1String("logo")].toString(), QStringLiteral("/api/logo/left?v=3"));
+    QVERIFY(state[QLatin1String("right")][QLatin1String("logo")].isNull());
+    QCOMPARE(state[QLatin1String("left")][QLatin1String("points")].toInt(), 2);
+    QVERIFY(!state[QLatin1String("match")].toString().isEmpty());
+
+    // A new title and running text without a point: the retained state follows, same match and seq.
+    view.title = QStringLiteral("Finale");
+    view.tickerText.clear();
+    view.logoVersion = {3, 4};
+    publisher.setFeedView(view);
+    const QString match = state[QLatin1String("match")].toString();
+    QVERIFY2(QTest::qWaitFor([&] {
+                 publisher.sync();
+                 state = retainedState(broker.port(), QStringLiteral("Feld 2"));
+                 return state[QLatin1String("title")].toString() == QStringLiteral("Finale");
+             }, 20000),
+             QJsonDocument(state).toJson().constData());
+    QCOMPARE(withoutMatchId(state), withoutMatchId(expected(view)));
+    QCOMPARE(state[QLatin1String("seq")].toInt(), 2);
+    QCOMPARE(state[QLatin1String("match")].toString(), match);
+    QCOMPARE(state[QLatin1String("right")][QLatin1String("logo")].toString(), QStringLiteral("/api/logo/right?v=4"));
 }
 
 void TestTournament::threeCourtsThroughBrokerOutage()
