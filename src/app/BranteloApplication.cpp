@@ -102,6 +102,9 @@ void BranteloApplication::startWindows()
     };
     m_tournament = new TournamentPublisher(&m_desk->session);
     QObject::connect(m_tournament, &TournamentPublisher::captionChanged, m_console, &TFormCtrl::setTournamentCaption);
+    // The state topic carries the feed's whole document: title, running text, clock option, logos.
+    QObject::connect(m_feedHub, &FeedHub::viewChanged, m_tournament, &TournamentPublisher::setFeedView);
+    m_tournament->setFeedView(m_feedHub->view());
     m_tournament->apply(tournamentSettings(m_desk->controller.Settings));
     // Applied at once on OK, after the console took the dialog's other values.
     QObject::connect(

@@ -54,6 +54,7 @@ QByteArray feedJson(const FeedView &v, quint64 sequence)
         {QStringLiteral("right"), team(v, 2)},
         {QStringLiteral("set"), s.SetNumber > 0 ? QJsonValue(s.SetNumber) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("history"), history},
+        {QStringLiteral("timeoutsPerSet"), v.match.timeoutsPerSet},
         {QStringLiteral("proposal"), textOrNull(!proposal.isEmpty(), proposal)},
         {QStringLiteral("countdown"), textOrNull(countdown, v.match.clockText)},
         {QStringLiteral("clock"), textOrNull(!countdown && v.clockShown, v.match.clockText)},

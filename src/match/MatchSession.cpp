@@ -84,6 +84,12 @@ struct MatchSession::Command
     bool undoable() const { return JournalCodec::undoable(JournalCodec::command(name)); }
 };
 
+void MatchSession::publish()
+{
+    m_s.timeoutsPerSet = m_rules.on ? m_rules.timeoutsPerSet : 2;
+    emit changed(m_s);
+}
+
 bool MatchSnapshot::sameMatchAs(const MatchSnapshot &other) const
 {
     MatchState a = state;
@@ -184,7 +190,7 @@ void MatchSession::setRules(const RuleSet &rules)
     m_rules = rules;
     // What the rules say of the position changes with them; nothing of the match does.
     assess(m_s.state, Command{});
-    emit changed(m_s);
+    publish();
 }
 
 int MatchSession::confirmSetEnd()
@@ -238,7 +244,7 @@ void MatchSession::dismissProposal()
     if (m_s.proposal.kind == RulesAssistant::Proposal::None)
         return;
     m_s.proposal = RulesAssistant::Proposal{};
-    emit changed(m_s);
+    publish();
 }
 
 void MatchSession::countdownStarted(std::uint32_t tick)
@@ -279,7 +285,7 @@ void MatchSession::setClockText(const QString &text)
     if (text == m_s.clockText)
         return;
     m_s.clockText = text;
-    emit changed(m_s);
+    publish();
 }
 
 int MatchSession::execute(const Command &command)
@@ -294,7 +300,7 @@ int MatchSession::execute(const Command &command)
     const int starts = apply(c);
     assess(before, c);
     record(c);
-    emit changed(m_s);
+    publish();
     return starts;
 }
 
@@ -616,7 +622,7 @@ bool MatchSession::resume(const MatchJournal::Found &found, QString *problem)
         ++m_sinceSnapshot;
     m_journalStarted = true;
     m_writer->resume(length);
-    emit changed(m_s);
+    publish();
     return true;
 }
 

@@ -129,6 +129,8 @@ signals:
     void journalFailed(const QString &message);
 
 private:
+    // Hands the match to every view, with what the rule set in force says of it.
+    void publish();
     struct Command;
     // Applies a command to the match; returns the countdowns to start.
     int apply(const Command &command);

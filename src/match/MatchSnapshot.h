@@ -43,6 +43,9 @@ struct MatchSnapshot
     RulesAssistant::Proposal proposal;
     int ballSide = 0;
     bool matchBall = false;
+    // The timeouts a team has per set under the rule set in force (the two lamps with the
+    // rules off). Derived, not journaled.
+    int timeoutsPerSet = 2;
     // The points of the current set under the rules, in order. Derived from the commands (a
     // replay rebuilds it), so not journaled; undo and redo take it back with the match.
     QList<Rally> rallies;

@@ -8,7 +8,9 @@
 #include "tournament/TournamentPublisher.h"
 #include "tournament/TournamentTopics.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -119,9 +121,26 @@ public:
     }
     qsizetype count() const { return m_events.size(); }
 
+    // Returns once a marker published now has come through: the subscriber has acknowledged
+    // every message before it, so a broker stopped after this has none of them to deliver
+    // again when it comes back.
+    bool sync(quint16 port)
+    {
+        const QString topic = QString(TournamentTopics::allCourts(kTournament, QStringLiteral("events")))
+                                  .replace(QLatin1Char('+'), QStringLiteral("sync"));
+        const int marker = ++m_syncs;
+        const int sent = QProcess::execute(
+            QStringLiteral("mosquitto_pub"),
+            {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port),
+             QStringLiteral("-q"), QStringLiteral("1"), QStringLiteral("-t"), topic, QStringLiteral("-m"),
+             QStringLiteral("{\"court\":\"sync\",\"seq\":%1}").arg(marker)});
+        return sent == 0 && QTest::qWaitFor([&] { return seqs(QStringLiteral("sync")).contains(marker); }, 10000);
+    }
+
 private:
     QProcess m_process;
     QList<QJsonObject> m_events;
+    int m_syncs = 0;
 };
 
 // Receivers drop a seq they already have; what is left must be 1..n in order.
@@ -539,6 +558,20 @@ void TestTournament::killedCourtSendsWhatTheBrokerNeverHad()
     for (int i = 0; i < 3; ++i)
         QVERIFY(point(first));
     QVERIFY(QTest::qWaitFor([&] { return counter.seqs(court).size() >= 3; }, 10000));
+    // The court has the broker's acknowledgements on disk, and the subscriber has given the
+    // broker its own: QoS 1 delivers again what either side never heard was taken, and the
+    // test is of what the court sends.
+    const auto ackedOnDisk = [&] {
+        QFile file(QDir(journal.path()).filePath(QStringLiteral("Spiel.journal.turnier")));
+        if (!file.open(QIODevice::ReadOnly))
+            return qint64(0);
+        qint64 most = 0;
+        for (const QJsonValue &acked : QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("acked")).toObject())
+            most = std::max(most, acked.toInteger());
+        return most;
+    };
+    QVERIFY(QTest::qWaitFor([&] { return ackedOnDisk() >= 3; }, 10000));
+    QVERIFY(counter.sync(broker.port()));
 
     // The broker stops; four more points reach only the journal; the court is killed.
     broker.stop();

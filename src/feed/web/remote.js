@@ -128,8 +128,10 @@
       const lamps = $("timeouts-" + side);
       lamps.dataset.taken = t.timeouts;
       lamps.querySelectorAll("span").forEach((lamp, i) => lamp.classList.toggle("on", i < t.timeouts));
-      const taken = Math.min(t.timeouts || 0, TIMEOUTS_PER_SET);
-      text("timeouts-text-" + side, "Auszeiten: " + taken + " genommen, " + (TIMEOUTS_PER_SET - taken) + " übrig");
+      // The rule set's limit (beach: one per set); an older program sends none.
+      const perSet = Number.isInteger(s.timeoutsPerSet) ? s.timeoutsPerSet : TIMEOUTS_PER_SET;
+      const taken = Math.min(t.timeouts || 0, perSet);
+      text("timeouts-text-" + side, "Auszeiten: " + taken + " genommen, " + (perSet - taken) + " übrig");
     }
     // As on the board: no set number until one is known.
     const setKnown = s.set !== null && s.set !== undefined;
