@@ -66,6 +66,18 @@ constexpr qsizetype kMaxKnownDevices = 256;
 // a remote has to say hello.
 constexpr qint64 kSettleMs = 3000;
 
+// Notes when an address was last seen in a list kept to `most` entries: room is made by
+// forgetting those older than `keepMs`, else the first one.
+void remember(QHash<QHostAddress, qint64> &seen, const QHostAddress &address, qint64 now, qsizetype most, qint64 keepMs)
+{
+    if (seen.size() >= most && !seen.contains(address)) {
+        seen.removeIf([now, keepMs](const auto &entry) { return now - entry.value() >= keepMs; });
+        if (seen.size() >= most)
+            seen.erase(seen.begin());
+    }
+    seen.insert(address, now);
+}
+
 // The address a connection's share is counted for; null for this machine's own loopback.
 QHostAddress shareAddress(QHostAddress peer)
 {
@@ -199,13 +211,7 @@ void FeedConnections::paired(const QHostAddress &peer, quint16 port)
     const QHostAddress address = shareAddress(peer);
     if (address.isNull())
         return;
-    const qint64 now = m_clock.elapsed();
-    if (m_knownDevices.size() >= kMaxKnownDevices && !m_knownDevices.contains(address)) {
-        m_knownDevices.removeIf([now](const auto &entry) { return now - entry.value() >= kKnownDeviceMs; });
-        if (m_knownDevices.size() >= kMaxKnownDevices)
-            m_knownDevices.erase(m_knownDevices.begin());
-    }
-    m_knownDevices.insert(address, now);
+    remember(m_knownDevices, address, m_clock.elapsed(), kMaxKnownDevices, kKnownDeviceMs);
 }
 
 void FeedConnections::failedKey(const QHostAddress &peer)
@@ -215,13 +221,7 @@ void FeedConnections::failedKey(const QHostAddress &peer)
         return;
     // Whoever sends a wrong key from it now is not the phone that paired there.
     m_knownDevices.remove(address);
-    const qint64 now = m_clock.elapsed();
-    if (m_suspects.size() >= kMaxSuspects && !m_suspects.contains(address)) {
-        m_suspects.removeIf([now](const auto &entry) { return now - entry.value() >= kSuspectMs; });
-        if (m_suspects.size() >= kMaxSuspects)
-            m_suspects.erase(m_suspects.begin());
-    }
-    m_suspects.insert(address, now);
+    remember(m_suspects, address, m_clock.elapsed(), kMaxSuspects, kSuspectMs);
 }
 
 void FeedConnections::refuse(QTcpSocket *socket)
